@@ -1,0 +1,21 @@
+#pragma once
+// Where the program meets its machine: the service's home host and the folders it uses.
+// The program takes the defaults; tests point them at a scripted server and temporary folders.
+#include "net/encoding.h"
+
+#include <QString>
+
+namespace velmora {
+
+struct AppEnvironment {
+    Text homeHost;           // host[:port] of the service's home
+    QString documentsFolder; // the member's Documents folder, for the two saved files
+    QString programFolder;   // the folder of the running program, where the skin engine lives
+    Text credentialsKey;     // the key setting of the saved-credentials file
+    bool skinEnabled = true;
+
+    // The build-time home host, the user's Documents folder and the program's own folder.
+    static AppEnvironment fromPlatform();
+};
+
+} // namespace velmora

@@ -1,0 +1,15 @@
+#include "app/app_state.h"
+
+namespace velmora {
+
+AppIdentity initialAppIdentity(const Text& homeHost) {
+    AppIdentity identity;
+    identity.siteBase = "http://" + homeHost;
+    identity.productName = utf8ToGbk("Velmora七星彩荐号器");
+    identity.appCode = "qelvarin";
+    identity.appVersion = "4.2";
+    identity.latestVersion = "0";
+    return identity;
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#pragma once
+// The program's own HTTP client on libcurl's easy interface.
+#include "net/encoding.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+enum class HttpMethod { get = 0, post = 1, head = 2 };
+
+inline constexpr const char* defaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+// A body larger than this counts as a failed request.
+inline constexpr std::size_t maxBodyBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t responseHeaderCapacity = 5000;
+
+// The ten parameters of a request besides the URL. Fields marked in/out are updated in place.
+struct HttpExchange {
+    int method = 0;                 // in: 0 GET, 1 POST, 2 HEAD; anything else is GET
+    Text postText;                  // in: body for POST and HEAD when postBytes is empty
+    std::optional<Text> cookies;    // in/out: when given, cookies are handled here and merged
+    Text receivedCookies;           // out: the cookies the response set
+    Text headers;                   // in/out: the caller's lines; on return the block sent
+    Text responseHeaders;           // out: the raw response header block
+    bool noRedirect = false;        // in
+    Bytes postBytes;                // in/out: body for POST and HEAD
+    Text proxy;                     // in: empty means a direct connection
+};
+
+// Returns the response body (empty on failure or an empty body).
+Bytes httpRequest(const Text& url, HttpExchange& exchange);
+// GET with every option at its default; the body as text, empty on any failure.
+Text fetchText(const Text& url);
+
+// Building blocks.
+Text urlHost(std::string_view url);
+int urlPort(std::string_view url);
+Text urlPath(std::string_view url);
+Text textBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker);
+Text receivedCookiesFrom(std::string_view responseHeaders);
+Text mergeCookies(std::string_view cookies, std::string_view receivedCookies);
+// The request header block completed with the default lines, in their fixed order.
+Text completeHeaderBlock(std::string_view callerHeaders, std::string_view url, std::string_view cookies);
+
+} // namespace velmora

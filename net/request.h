@@ -1,0 +1,23 @@
+#pragma once
+// How every service request is sent and every reply decoded.
+#include "net/encoding.h"
+
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+using TextList = std::vector<Text>;
+
+// UTF-8, Base64, then every "+" replaced by "@".
+Text toRequestForm(std::string_view gbk);
+// The inverse, used by the service: "@" back to "+", Base64, UTF-8 to GBK.
+Text fromRequestForm(std::string_view requestForm);
+// A plain HTTP GET of the URL; the body bytes, empty when nothing could be read.
+Bytes fetchUrlBytes(const Text& url);
+// The body taken as text (up to its first zero byte) and converted from UTF-8 to GBK.
+Text decodeReply(std::string_view body);
+// Split at a one-byte separator, stepping over double-byte GBK characters.
+TextList splitText(std::string_view text, char separator);
+
+} // namespace velmora

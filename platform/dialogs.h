@@ -1,0 +1,47 @@
+#pragma once
+// Message boxes and the default browser, behind one seam so tests can script them.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace velmora {
+
+enum class DialogIcon { information, stop, question };
+enum class DialogButtons { ok, yesNo, okCancel };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Shows a modal box; true when the member chose Yes or OK.
+    virtual bool showMessage(DialogIcon icon, const QString& title, const QString& text,
+                             DialogButtons buttons) = 0;
+    virtual void openInBrowser(const QString& address) = 0;
+
+    void information(const QString& title, const QString& text) {
+        showMessage(DialogIcon::information, title, text, DialogButtons::ok);
+    }
+    void stop(const QString& title, const QString& text) {
+        showMessage(DialogIcon::stop, title, text, DialogButtons::ok);
+    }
+    bool askYesNo(DialogIcon icon, const QString& title, const QString& text) {
+        return showMessage(icon, title, text, DialogButtons::yesNo);
+    }
+    bool askOkCancel(const QString& title, const QString& text) {
+        return showMessage(DialogIcon::question, title, text, DialogButtons::okCancel);
+    }
+};
+
+// The real boxes, parented to the owner window, and QDesktopServices for the browser.
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* owner) : m_owner(owner) {}
+    bool showMessage(DialogIcon icon, const QString& title, const QString& text,
+                     DialogButtons buttons) override;
+    void openInBrowser(const QString& address) override;
+
+private:
+    QWidget* m_owner;
+};
+
+} // namespace velmora

@@ -1,0 +1,50 @@
+#pragma once
+// A Dialogs double: records every box and every opened address, answers from a script.
+#include "platform/dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace velmora::testing {
+
+struct RecordedBox {
+    DialogIcon icon;
+    QString title;
+    QString text;
+    DialogButtons buttons;
+};
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    // Answers for the next question boxes, in order; when none is left the answer is `defaultAnswer`.
+    std::deque<bool> answers;
+    bool defaultAnswer = false;
+    // Called as each box is shown, before it is answered (to look at the windows at that moment).
+    std::function<void(const RecordedBox&)> onBox;
+
+    std::vector<RecordedBox> boxes;
+    std::vector<QString> openedAddresses;
+
+    bool showMessage(DialogIcon icon, const QString& title, const QString& text,
+                     DialogButtons buttons) override {
+        boxes.push_back({icon, title, text, buttons});
+        if (onBox) {
+            onBox(boxes.back());
+        }
+        if (buttons == DialogButtons::ok) {
+            return true;
+        }
+        if (answers.empty()) {
+            return defaultAnswer;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void openInBrowser(const QString& address) override { openedAddresses.push_back(address); }
+};
+
+} // namespace velmora::testing

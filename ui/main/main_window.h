@@ -1,0 +1,67 @@
+#pragma once
+// The start window: recommendation grid, past draws, last-result view, menus and the
+// tutorial overlay. It owns the account and wallet windows and the Dialogs seam.
+#include "app/app_environment.h"
+#include "app/app_state.h"
+#include "platform/dialogs.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QTimer;
+
+namespace velmora {
+
+class AccountWindow;
+class WalletWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Designed geometry of the window.
+    static constexpr int designedLeft = 50;
+    static constexpr int designedTop = 50;
+    static constexpr int designedWidth = 1093;
+    static constexpr int designedHeight = 521;
+    static constexpr int overlayWidth = 849;
+    static constexpr int initTimerPeriodMs = 6000;
+
+    // `dialogs` may be null: the real message boxes are used then.
+    MainWindow(AppState& state, AppEnvironment environment, std::unique_ptr<Dialogs> dialogs = nullptr,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    AppState& state() { return m_state; }
+    const AppEnvironment& environment() const { return m_environment; }
+    Dialogs& dialogs() { return *m_dialogs; }
+    AccountWindow* accountWindow() const { return m_accountWindow; }
+    WalletWindow* walletWindow() const { return m_walletWindow; }
+    QTimer* initTimer() const { return m_initTimer; }
+
+    // Lottery routines other windows call (GUI thread only).
+    void fetchPastDraws(const Text& account, const Text& password, const Text& library);
+    void fillLibrarySelector();
+    void resetGrid();
+    // The selected line and both combined lines back to "未 推 荐".
+    void showNoRecommendation();
+
+private:
+    void onMainWindowCreated();
+    // Creation hand-over points, filled by the features they belong to.
+    void createControls();
+    void createMenus();
+    void sizeTutorialOverlay();
+    void setUpGrid();
+    void runStartupSequence();
+
+    AppState& m_state;
+    AppEnvironment m_environment;
+    std::unique_ptr<Dialogs> m_dialogs;
+    QTimer* m_initTimer = nullptr;
+    AccountWindow* m_accountWindow = nullptr;
+    WalletWindow* m_walletWindow = nullptr;
+};
+
+} // namespace velmora
