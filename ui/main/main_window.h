@@ -3,6 +3,7 @@
 // tutorial overlay. It owns the account and wallet windows and the Dialogs seam.
 #include "app/app_environment.h"
 #include "app/app_state.h"
+#include "ui/main/main_window_controls.h"
 #include "platform/dialogs.h"
 
 #include <QMainWindow>
@@ -39,6 +40,7 @@ public:
     AccountWindow* accountWindow() const { return m_accountWindow; }
     WalletWindow* walletWindow() const { return m_walletWindow; }
     QTimer* initTimer() const { return m_initTimer; }
+    const MainWindowControls& controls() const { return m_controls; }
 
     // Lottery routines other windows call (GUI thread only).
     void fetchPastDraws(const Text& account, const Text& password, const Text& library);
@@ -59,6 +61,7 @@ private:
     AppState& m_state;
     AppEnvironment m_environment;
     std::unique_ptr<Dialogs> m_dialogs;
+    MainWindowControls m_controls;
     QTimer* m_initTimer = nullptr;
     AccountWindow* m_accountWindow = nullptr;
     WalletWindow* m_walletWindow = nullptr;
