@@ -9,6 +9,10 @@ void MainWindow::setUpGrid() {}
 
 void MainWindow::runStartupSequence() { m_initTimer->stop(); }
 
+void MainWindow::checkForUpdate() {}
+
+void MainWindow::checkForUpdateFromMenu() {}
+
 void MainWindow::fetchPastDraws(const Text&, const Text&, const Text&) {}
 
 void MainWindow::fillLibrarySelector() {}

@@ -57,6 +57,9 @@ private:
     void sizeTutorialOverlay();
     void setUpGrid();
     void runStartupSequence();
+    // The update check, from the start-up sequence and from the menu "检查更新".
+    void checkForUpdate();
+    void checkForUpdateFromMenu();
 
     AppState& m_state;
     AppEnvironment m_environment;
