@@ -1,6 +1,7 @@
 #include "ui/main/main_window.h"
 
 #include "account/account_window.h"
+#include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
 #include "ui/main/skin_loader.h"
 #include "wallet/wallet_window.h"
@@ -19,6 +20,7 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment, std::unique_
     m_initTimer->setObjectName(QStringLiteral("初始化时钟"));
     connect(m_initTimer, &QTimer::timeout, this, &MainWindow::runStartupSequence);
     createControls();
+    m_lottery = new LotteryPanel(*this);
     createMenus();
     onMainWindowCreated();
 }

@@ -15,6 +15,7 @@ class QTimer;
 namespace velmora {
 
 class AccountWindow;
+class LotteryPanel;
 class WalletWindow;
 
 class MainWindow : public QMainWindow {
@@ -41,6 +42,7 @@ public:
     WalletWindow* walletWindow() const { return m_walletWindow; }
     QTimer* initTimer() const { return m_initTimer; }
     const MainWindowControls& controls() const { return m_controls; }
+    LotteryPanel* lottery() const { return m_lottery; }
 
     // Lottery routines other windows call (GUI thread only).
     void fetchPastDraws(const Text& account, const Text& password, const Text& library);
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     MainWindowControls m_controls;
     QTimer* m_initTimer = nullptr;
+    LotteryPanel* m_lottery = nullptr;
     AccountWindow* m_accountWindow = nullptr;
     WalletWindow* m_walletWindow = nullptr;
 };
