@@ -1,0 +1,71 @@
+#include "service/command_line.h"
+
+#include <cstdlib>
+
+namespace velmora::service {
+
+namespace {
+const std::set<std::string> valueOptions = {"--listen",         "--db",           "--public-host",
+                                            "--latest-version", "--download-url", "--threads",
+                                            "--approve",        "--reject"};
+const std::set<std::string> flagOptions = {"--demo", "--help"};
+} // namespace
+
+std::optional<std::string> CommandLine::option(const std::string& name) const {
+    const auto found = options.find(name);
+    return found == options.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& words,
+                                            std::string& error) {
+    CommandLine line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.rfind("--", 0) == 0) {
+            if (flagOptions.count(word)) {
+                line.flags.insert(word);
+            } else if (valueOptions.count(word)) {
+                if (i + 1 >= words.size()) {
+                    error = word + " needs a value";
+                    return std::nullopt;
+                }
+                line.options[word] = words[++i];
+            } else {
+                error = "unknown option " + word;
+                return std::nullopt;
+            }
+        } else if (line.command.empty()) {
+            line.command = word;
+        } else {
+            line.arguments.push_back(word);
+        }
+    }
+    return line;
+}
+
+std::string usageText() {
+    return "usage:\n"
+           "  velmora-service serve [--listen HOST:PORT] [--db FILE] [--public-host HOST[:PORT]]\n"
+           "                        [--demo] [--latest-version X.Y] [--download-url URL]\n"
+           "                        [--threads N]\n"
+           "  velmora-service import-draws [--db FILE] FILE.csv\n"
+           "  velmora-service add-member [--db FILE] ACCOUNT PASSWORD\n"
+           "  velmora-service add-rebate [--db FILE] MEMBER FROM_ACCOUNT AMOUNT\n"
+           "  velmora-service withdrawals [--db FILE] [--approve ID | --reject ID]\n"
+           "PORT 0 picks a free port. The default database is " +
+           defaultDatabasePath() + ".\n";
+}
+
+std::string defaultDatabasePath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string folder;
+    if (dataHome && *dataHome == '/') {
+        folder = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home && *home ? home : ".") + "/.local/share";
+    }
+    return folder + "/velmora/velmora-service.db";
+}
+
+} // namespace velmora::service

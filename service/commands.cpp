@@ -1,0 +1,224 @@
+#include "service/commands.h"
+
+#include "service/database.h"
+#include "service/draws_import.h"
+#include "service/members.h"
+#include "service/money.h"
+#include "service/schema.h"
+#include "service/server.h"
+#include "service/text_rules.h"
+#include "service/wallet.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace velmora::service {
+
+namespace {
+constexpr int exitUsage = 2;
+constexpr int exitRefused = 1;
+
+std::string databasePath(const CommandLine& line) {
+    return line.option("--db").value_or(defaultDatabasePath());
+}
+
+// Opens (creating when needed) the database with its tables in place.
+std::unique_ptr<Connection> openDatabase(const CommandLine& line) {
+    const std::filesystem::path path = databasePath(line);
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
+    auto connection = std::make_unique<Connection>(path.string());
+    prepareDatabase(*connection);
+    return connection;
+}
+
+bool expectArguments(const CommandLine& line, std::size_t count) {
+    if (line.arguments.size() != count) {
+        std::cerr << "velmora-service " << line.command << ": expected " << count << " arguments\n"
+                  << usageText();
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> parsePort(const std::string& text) {
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+int serve(const CommandLine& line) {
+    ServiceSettings settings;
+    if (const auto listen = line.option("--listen")) {
+        const auto colon = listen->rfind(':');
+        const auto port =
+            colon == std::string::npos ? std::nullopt : parsePort(listen->substr(colon + 1));
+        if (!port || colon == 0) {
+            std::cerr << "velmora-service: --listen takes HOST:PORT\n";
+            return exitUsage;
+        }
+        settings.listenHost = listen->substr(0, colon);
+        settings.listenPort = *port;
+    }
+    settings.publicHost = line.option("--public-host").value_or("");
+    settings.demo = line.flag("--demo");
+    if (const auto version = line.option("--latest-version")) {
+        // The client reads exactly three characters after the "v".
+        if (version->size() != 3 || !std::isdigit(static_cast<unsigned char>((*version)[0])) ||
+            (*version)[1] != '.' || !std::isdigit(static_cast<unsigned char>((*version)[2]))) {
+            std::cerr << "velmora-service: --latest-version takes a version like 4.3\n";
+            return exitUsage;
+        }
+        settings.latestVersion = *version;
+    }
+    settings.downloadUrl = line.option("--download-url").value_or("");
+    if (!settings.downloadUrl.empty() && (settings.downloadUrl.rfind("http://", 0) != 0 ||
+                                          settings.downloadUrl.find("。") != std::string::npos)) {
+        std::cerr << "velmora-service: --download-url must be an http:// address\n";
+        return exitUsage;
+    }
+    if (const auto threads = line.option("--threads")) {
+        const auto count = parsePort(*threads);
+        if (!count || *count < 2 || *count > 1024) {
+            std::cerr << "velmora-service: --threads takes a number from 2 to 1024\n";
+            return exitUsage;
+        }
+        settings.threads = *count;
+    }
+    openDatabase(line); // creates the folder and the tables before the pool opens connections
+    settings.databasePath = databasePath(line);
+    return runServer(settings);
+}
+
+int addMemberCommand(const CommandLine& line) {
+    if (!expectArguments(line, 2)) {
+        return exitUsage;
+    }
+    const std::string& account = line.arguments[0];
+    const std::string& password = line.arguments[1];
+    for (const auto& problem : {accountProblem(account), passwordProblem(password)}) {
+        if (!problem.empty()) {
+            std::cerr << "velmora-service add-member: " << problem << '\n';
+            return exitRefused;
+        }
+    }
+    auto connection = openDatabase(line);
+    if (findMember(*connection, account)) {
+        std::cerr << "velmora-service add-member: the account " << account << " exists already\n";
+        return exitRefused;
+    }
+    addMember(*connection, account, password);
+    std::cout << "added member " << account << '\n';
+    return 0;
+}
+
+int addRebateCommand(const CommandLine& line) {
+    if (!expectArguments(line, 3)) {
+        return exitUsage;
+    }
+    const auto amount = parseYuan(line.arguments[2]);
+    if (!amount || *amount <= 0) {
+        std::cerr << "velmora-service add-rebate: the amount must be yuan above 0 with at most "
+                     "two decimals\n";
+        return exitRefused;
+    }
+    if (const auto problem = accountProblem(line.arguments[1]); !problem.empty()) {
+        std::cerr << "velmora-service add-rebate: FROM_ACCOUNT: " << problem << '\n';
+        return exitRefused;
+    }
+    auto connection = openDatabase(line);
+    const auto member = findMember(*connection, line.arguments[0]);
+    if (!member) {
+        std::cerr << "velmora-service add-rebate: no member " << line.arguments[0] << '\n';
+        return exitRefused;
+    }
+    addRebate(*connection, member->id, line.arguments[1], *amount);
+    std::cout << "added a rebate of " << formatYuan(*amount) << " yuan for " << member->account
+              << " from " << line.arguments[1] << '\n';
+    return 0;
+}
+
+int withdrawalsCommand(const CommandLine& line) {
+    if (!expectArguments(line, 0)) {
+        return exitUsage;
+    }
+    auto connection = openDatabase(line);
+    const auto approve = line.option("--approve");
+    const auto reject = line.option("--reject");
+    if (approve && reject) {
+        std::cerr << "velmora-service withdrawals: choose --approve or --reject\n";
+        return exitUsage;
+    }
+    if (approve || reject) {
+        const std::string& idText = approve ? *approve : *reject;
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (error != std::errc() || end != idText.data() + idText.size() ||
+            !decideWithdrawal(*connection, id, approve.has_value())) {
+            std::cerr << "velmora-service withdrawals: no pending withdrawal " << idText << '\n';
+            return exitRefused;
+        }
+        std::cout << "withdrawal " << id << (approve ? " approved" : " rejected") << '\n';
+        return 0;
+    }
+    for (const auto& record : listWithdrawals(*connection)) {
+        std::cout << record.id << '\t' << record.account << '\t' << formatYuan(record.amount)
+                  << '\t' << record.destination << '\t' << record.status << '\t'
+                  << record.requestedAt << '\t' << record.decidedAt << '\n';
+    }
+    return 0;
+}
+
+int importDrawsCommand(const CommandLine& line) {
+    if (!expectArguments(line, 1)) {
+        return exitUsage;
+    }
+    std::ifstream input(line.arguments[0], std::ios::binary);
+    if (!input) {
+        std::cerr << "velmora-service import-draws: cannot read " << line.arguments[0] << '\n';
+        return exitRefused;
+    }
+    auto connection = openDatabase(line);
+    const ImportReport report = importDraws(*connection, input);
+    for (const auto& refusal : report.refusals) {
+        std::cout << "refused " << refusal << '\n';
+    }
+    std::cout << "imported " << report.imported << " draws, " << report.alreadyPresent
+              << " already present, " << report.refusals.size() << " refused\n";
+    return 0;
+}
+} // namespace
+
+int runCommand(const CommandLine& line) {
+    try {
+        if (line.command == "serve") {
+            return serve(line);
+        }
+        if (line.command == "import-draws") {
+            return importDrawsCommand(line);
+        }
+        if (line.command == "add-member") {
+            return addMemberCommand(line);
+        }
+        if (line.command == "add-rebate") {
+            return addRebateCommand(line);
+        }
+        if (line.command == "withdrawals") {
+            return withdrawalsCommand(line);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "velmora-service " << line.command << ": " << error.what() << '\n';
+        return exitRefused;
+    }
+    std::cerr << usageText();
+    return exitUsage;
+}
+
+} // namespace velmora::service

@@ -1,0 +1,83 @@
+#include "service/demo_seed.h"
+
+#include "service/calendar.h"
+#include "service/draws.h"
+#include "service/members.h"
+#include "service/predictions.h"
+#include "service/wallet.h"
+
+#include <cstdint>
+
+namespace velmora::service {
+
+namespace {
+constexpr const char* simulatedNote = "模拟开奖";
+
+// SplitMix64: the digits of a day depend on the date alone, so every demo database agrees.
+std::uint64_t mix(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+std::string simulatedDigits(const Date& day) {
+    std::uint64_t state = static_cast<std::uint64_t>(daysSinceEpoch(day)) * 7919u + 20040521u;
+    std::string digits;
+    for (int position = 0; position < 7; ++position) {
+        state = mix(state);
+        digits += static_cast<char>('0' + state % 10);
+    }
+    return digits;
+}
+
+void seedDraws(Connection& connection, int defaultLibraryMonths) {
+    const Date end = addDays(today(), -1);
+    const Date start = monthsBefore(end, demoMonths);
+    Transaction transaction(connection);
+    for (Date day = addDays(start, 1); day <= end; day = addDays(day, 1)) {
+        if (isDrawDay(day)) {
+            insertDraw(
+                connection,
+                Draw{calendarPeriod(day), formatDate(day), simulatedDigits(day), simulatedNote},
+                true);
+        }
+    }
+    advanceDrawsGeneration(connection);
+    // What the service would have predicted for the newest draw, so the last-result page has
+    // a comparison to show from the start.
+    if (const auto newest = latestDraw(connection)) {
+        if (const auto before = drawBefore(connection, *newest)) {
+            storePrediction(connection, newest->period, defaultLibraryMonths, before->period,
+                            predictFrom(connection, *before, defaultLibraryMonths));
+        }
+    }
+    transaction.commit();
+}
+
+void seedMember(Connection& connection) {
+    Transaction transaction(connection);
+    const std::int64_t member = addMember(connection, demoAccount, demoPassword);
+    addRebate(connection, member, "小王", 1250);
+    addRebate(connection, member, "lucky8", 3000);
+    addRebate(connection, member, "阿强", 800);
+    transaction.commit();
+}
+
+bool isEmpty(Connection& connection, const char* countSql) {
+    auto count = connection.prepare(countSql);
+    count.step();
+    return count.integer(0) == 0;
+}
+} // namespace
+
+void seedDemo(Connection& connection, int defaultLibraryMonths) {
+    if (isEmpty(connection, "SELECT COUNT(*) FROM draws")) {
+        seedDraws(connection, defaultLibraryMonths);
+    }
+    if (isEmpty(connection, "SELECT COUNT(*) FROM members")) {
+        seedMember(connection);
+    }
+}
+
+} // namespace velmora::service

@@ -1,0 +1,93 @@
+#include "service/draws.h"
+
+#include "service/calendar.h"
+
+namespace velmora::service {
+
+namespace {
+constexpr const char* drawColumns = "SELECT period, draw_date, digits, note FROM draws ";
+
+Draw drawFrom(const Statement& row) {
+    return Draw{row.text(0), row.text(1), row.text(2), row.text(3)};
+}
+
+std::optional<Draw> firstDraw(Statement& query) {
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return drawFrom(query);
+}
+} // namespace
+
+std::int64_t drawsGeneration(Connection& connection) {
+    auto query = connection.prepare(
+        "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'draws_generation'");
+    return query.step() ? query.integer(0) : 0;
+}
+
+void advanceDrawsGeneration(Connection& connection) {
+    connection
+        .prepare(
+            "UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'draws_generation'")
+        .run();
+}
+
+std::optional<Draw> latestDraw(Connection& connection) {
+    auto query = connection.prepare(std::string(drawColumns) +
+                                    "ORDER BY draw_date DESC, period DESC LIMIT 1");
+    return firstDraw(query);
+}
+
+std::optional<Draw> drawBefore(Connection& connection, const Draw& draw) {
+    auto query = connection.prepare(std::string(drawColumns) +
+                                    "WHERE draw_date < ?1 ORDER BY draw_date DESC, period DESC "
+                                    "LIMIT 1");
+    query.bind(1, draw.date);
+    return firstDraw(query);
+}
+
+std::optional<Draw> drawByPeriod(Connection& connection, const std::string& period) {
+    auto query = connection.prepare(std::string(drawColumns) + "WHERE period = ?1");
+    query.bind(1, period);
+    return firstDraw(query);
+}
+
+std::int64_t drawCount(Connection& connection) {
+    auto query = connection.prepare("SELECT COUNT(*) FROM draws");
+    query.step();
+    return query.integer(0);
+}
+
+std::vector<Draw> libraryEndingWith(Connection& connection, const Draw& newest, int months) {
+    const auto newestDate = parseDate(newest.date);
+    const std::string start = formatDate(monthsBefore(newestDate.value_or(Date{}), months));
+    auto query =
+        connection.prepare(std::string(drawColumns) + "WHERE draw_date > ?1 AND draw_date <= ?2 "
+                                                      "ORDER BY draw_date DESC, period DESC");
+    query.bind(1, start).bind(2, newest.date);
+    std::vector<Draw> draws;
+    while (query.step()) {
+        draws.push_back(drawFrom(query));
+    }
+    return draws;
+}
+
+DrawInsert insertDraw(Connection& connection, const Draw& draw, bool simulated) {
+    auto insert =
+        connection.prepare("INSERT OR IGNORE INTO draws (period, draw_date, digits, note, "
+                           "simulated) VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, draw.period)
+        .bind(2, draw.date)
+        .bind(3, draw.digits)
+        .bind(4, draw.note)
+        .bind(5, simulated ? 1 : 0);
+    if (insert.run() == 1) {
+        return DrawInsert::inserted;
+    }
+    const auto stored = drawByPeriod(connection, draw.period);
+    return stored && stored->date == draw.date && stored->digits == draw.digits
+               ? DrawInsert::alreadyPresent
+               : DrawInsert::conflicting;
+}
+
+} // namespace velmora::service

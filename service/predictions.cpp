@@ -1,0 +1,49 @@
+#include "service/predictions.h"
+
+#include "service/recommendation.h"
+
+namespace velmora::service {
+
+std::string predictFrom(Connection& connection, const Draw& newest, int months) {
+    std::vector<std::string> digits;
+    for (const Draw& draw : libraryEndingWith(connection, newest, months)) {
+        digits.push_back(draw.digits);
+    }
+    return recommendationReply(recommend(digits));
+}
+
+void storePrediction(Connection& connection, const std::string& targetPeriod, int months,
+                     const std::string& basedOnPeriod, const std::string& reply) {
+    auto insert = connection.prepare("INSERT OR IGNORE INTO predictions (target_period, months, "
+                                     "based_on_period, reply) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, targetPeriod).bind(2, months).bind(3, basedOnPeriod).bind(4, reply).run();
+}
+
+std::optional<StoredPrediction> predictionFor(Connection& connection, const std::string& period) {
+    auto query = connection.prepare("SELECT target_period, months, based_on_period, reply FROM "
+                                    "predictions WHERE target_period = ?1 ORDER BY months LIMIT 1");
+    query.bind(1, period);
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return StoredPrediction{query.text(0), static_cast<int>(query.integer(1)), query.text(2),
+                            query.text(3)};
+}
+
+std::vector<StoredPrediction> recentPredictions(Connection& connection, int count) {
+    auto query = connection.prepare(
+        "SELECT p.target_period, p.months, p.based_on_period, p.reply FROM predictions p "
+        "WHERE p.months = (SELECT MIN(months) FROM predictions q WHERE q.target_period = "
+        "p.target_period) ORDER BY (SELECT draw_date FROM draws d WHERE d.period = "
+        "p.based_on_period) DESC, "
+        "p.target_period DESC LIMIT ?1");
+    query.bind(1, count);
+    std::vector<StoredPrediction> predictions;
+    while (query.step()) {
+        predictions.push_back(
+            {query.text(0), static_cast<int>(query.integer(1)), query.text(2), query.text(3)});
+    }
+    return predictions;
+}
+
+} // namespace velmora::service

@@ -1,0 +1,66 @@
+#include "service/wallet_handlers.h"
+
+#include "service/member_requests.h"
+#include "service/payout.h"
+#include "service/text_rules.h"
+#include "service/wallet.h"
+
+namespace velmora::service {
+
+namespace {
+constexpr std::size_t maxPayoutTextBytes = 256;
+} // namespace
+
+std::string walletSummaryReply(ServiceContext& context, const Query& query) {
+    auto connection = context.pool.acquire();
+    const auto check = checkMember(context, *connection, query, true);
+    if (!check.member) {
+        return std::string("cw*") + check.refusal;
+    }
+    const WalletState state = walletState(*connection, check.member->id);
+    std::string reply;
+    for (std::size_t i = 0; i < state.rebates.size(); ++i) {
+        if (i > 0) {
+            reply += ',';
+        }
+        reply +=
+            replyBase64(state.rebates[i].fromAccount) + "*" + formatYuan(state.rebates[i].amount);
+    }
+    reply += "|" + formatYuan(state.balance) + "*" + formatYuan(state.pending) + "*" +
+             (state.payoutAccounts.empty() ? std::string() : replyBase64(state.payoutAccounts)) +
+             "*" + formatYuan(state.withdrawn);
+    return reply;
+}
+
+std::string withdrawalReply(ServiceContext& context, const Query& query) {
+    auto connection = context.pool.acquire();
+    const auto check = checkMember(context, *connection, query, true);
+    if (!check.member) {
+        return std::string("sb*") + check.refusal;
+    }
+    const auto amount = parseWholeYuan(query.value("tx").value_or(""));
+    if (!amount) {
+        return "sb*提现金额须为不少于1元的整数";
+    }
+    const auto payoutText = decodeRequestForm(query.value("txzh").value_or(""));
+    if (!payoutText || payoutText->size() > maxPayoutTextBytes) {
+        return "sb*收款账号格式不正确，请重新填写";
+    }
+    const PayoutAccounts payout = readPayoutText(*payoutText);
+    if (!payout.hasAlipay() && !payout.hasBankCard()) {
+        return "sb*请填写支付宝账号，或完整填写收款人姓名和储蓄卡卡号";
+    }
+    switch (requestWithdrawal(*connection, check.member->id, *amount, payout.destination(),
+                              payout.text())) {
+    case WithdrawalOutcome::pendingExists:
+        return "sb*您已有一笔提现正在处理中，请到账后再申请";
+    case WithdrawalOutcome::insufficientBalance:
+        return "sb*可用余额不足，提现金额不能超过可用余额";
+    case WithdrawalOutcome::accepted:
+        break;
+    }
+    return "cg*提现申请已提交，" + formatYuan(*amount) + "元将转入您的" +
+           (payout.hasAlipay() ? "支付宝账号" : "储蓄卡") + "，一般3个工作日内到账，请注意查收！";
+}
+
+} // namespace velmora::service

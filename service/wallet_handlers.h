@@ -1,0 +1,14 @@
+#pragma once
+// The rebate wallet: the summary "details|balance*pending*payout*withdrawn" and the
+// withdrawal, replied "cg*message" or "sb*reason".
+#include "service/query.h"
+#include "service/service_context.h"
+
+#include <string>
+
+namespace velmora::service {
+
+std::string walletSummaryReply(ServiceContext& context, const Query& query);
+std::string withdrawalReply(ServiceContext& context, const Query& query);
+
+} // namespace velmora::service
