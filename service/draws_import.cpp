@@ -8,6 +8,9 @@ namespace velmora::service {
 
 namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// From period 20101 (2020-10-16) the game has six positions 0-9 and a last one 0-14; its draws
+// are another game even when the last number happens to be a single digit.
+constexpr std::string_view firstDateOfChangedGame = "2020-10-16";
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
@@ -66,6 +69,11 @@ ParsedDrawLine parseDrawLine(std::string_view line) {
     }
     if (period.substr(0, 2) != formatDate(*date).substr(2, 2)) {
         return refuse("period " + period + " does not belong to the year of " + formatDate(*date));
+    }
+    if (formatDate(*date) >= firstDateOfChangedGame) {
+        return refuse("period " + period + " (" + formatDate(*date) +
+                      ") belongs to the game as changed at period 20101, whose last position "
+                      "runs 0-14, not to the seven one-digit positions");
     }
     const auto numbers = split(fields[2], ' ', true);
     if (numbers.size() != 7) {

@@ -1,0 +1,119 @@
+// Login, verification and password change, and the member commands.
+#include "service_http.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace velmora::service::testing {
+namespace {
+
+class Accounts : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(service.addMember("张三", "abc")); }
+
+    TextList reply(const std::string& target) {
+        return splitText(get(service, target).text(), '*');
+    }
+    Text status(const std::string& target) {
+        const auto fields = reply(target);
+        return fields.empty() ? Text() : fields[0];
+    }
+
+    ServiceProcess service;
+};
+
+TEST_F(Accounts, LoginAnswersOkWithAMessage) {
+    const auto fields = reply(loginTarget("张三", "abc"));
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0], "ok");
+    EXPECT_FALSE(fields[1].empty());
+}
+
+TEST_F(Accounts, LoginRefusalsAnswerCwWithAReason) {
+    const std::string account = form("张三");
+    const std::string password = form("abc");
+    for (const std::string& target : {
+             loginTarget("张三", "abd"),
+             loginTarget("李四", "abc"),
+             loginTarget("张三", "ABC"),
+             "/payjs/dl.php?zh=" + account + "&mm=&lx=qelvarin",
+             "/payjs/dl.php?zh=&mm=" + password + "&lx=qelvarin",
+             "/payjs/dl.php?zh=" + account + "&mm=" + password,
+             "/payjs/dl.php?zh=" + account + "&mm=" + password + "&lx=other",
+             "/payjs/dl.php?zh=" + account + "&lx=qelvarin",
+             "/payjs/dl.php?zh=!!!&mm=" + password + "&lx=qelvarin",
+             "/payjs/dl.php?zh=" + account + "&mm=1&lx=qelvarin",
+         }) {
+        const auto fields = reply(target);
+        ASSERT_EQ(fields.size(), 2u) << target;
+        EXPECT_EQ(fields[0], "cw") << target;
+        EXPECT_FALSE(fields[1].empty()) << target;
+    }
+}
+
+TEST_F(Accounts, PasswordChangeNeedsTheCurrentPassword) {
+    const std::string change =
+        "/payjs/zc.php?zh=" + form("张三") + "&mm=" + form("xyz") + "&lx=qelvarin&cz=mm";
+    EXPECT_EQ(status(change), "sb") << "no proof";
+    EXPECT_EQ(status(change + "&ymm="), "sb") << "empty proof";
+    EXPECT_EQ(status(change + "&ymm=" + form("abd")), "sb") << "wrong proof";
+    EXPECT_EQ(status(loginTarget("张三", "abc")), "ok") << "unchanged";
+
+    const auto changed = reply(change + "&ymm=" + form("abc"));
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0], "cg");
+    EXPECT_EQ(status(loginTarget("张三", "abc")), "cw");
+    EXPECT_EQ(status(loginTarget("张三", "xyz")), "ok");
+}
+
+TEST_F(Accounts, PasswordChangeRefusesNewPasswordsTheClientCannotType) {
+    const std::string proof = "&lx=qelvarin&cz=mm&ymm=" + form("abc");
+    for (const std::string& newPassword :
+         {std::string(), form("123456"), form("密码密"), std::string("***")}) {
+        EXPECT_EQ(status("/payjs/zc.php?zh=" + form("张三") + "&mm=" + newPassword + proof), "sb")
+            << newPassword;
+    }
+    EXPECT_EQ(status(loginTarget("张三", "abc")), "ok");
+}
+
+TEST_F(Accounts, UnknownActionsOfTheChangeScriptAreRefused) {
+    EXPECT_EQ(status("/payjs/zc.php?zh=" + form("张三") + "&mm=" + form("abc") + "&lx=qelvarin"),
+              "sb");
+}
+
+TEST_F(Accounts, AddMemberKeepsToWhatTheClientsEditBoxesHold) {
+    EXPECT_FALSE(service.addMember("张三", "def")) << "exists already";
+    EXPECT_FALSE(service.addMember("张三丰啊", "abc")) << "8 GBK bytes";
+    EXPECT_FALSE(service.addMember("abc", "123456")) << "6-byte password";
+    EXPECT_FALSE(service.addMember("a*b", "1")) << "reply separator";
+    EXPECT_FALSE(service.addMember("😀", "1")) << "no GBK form";
+    EXPECT_TRUE(service.addMember("王小二", "12345")) << "6 and 5 bytes";
+    EXPECT_EQ(status(loginTarget("王小二", "12345")), "ok");
+}
+
+TEST_F(Accounts, PasswordsAreStoredOnlyAsSaltedHashes) {
+    ASSERT_TRUE(service.addMember("李四", "abc"));
+    const auto dump = service.run({"withdrawals"}); // the database is in use and readable
+    EXPECT_EQ(dump.exitStatus, 0);
+    std::ifstream file(service.databasePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    std::ifstream wal(service.databasePath() + "-wal", std::ios::binary);
+    const std::string walBytes((std::istreambuf_iterator<char>(wal)),
+                               std::istreambuf_iterator<char>());
+    const auto count = [](const std::string& haystack, const std::string& needle) {
+        std::size_t n = 0;
+        for (auto at = haystack.find(needle); at != std::string::npos;
+             at = haystack.find(needle, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(bytes + walBytes, "abc"), 0u);
+    EXPECT_GE(count(bytes + walBytes, "pbkdf2-sha256$"), 2u);
+}
+
+} // namespace
+} // namespace velmora::service::testing

@@ -1,0 +1,232 @@
+// Host discovery, update check, past draws and the recommendation, read as the client reads them.
+#include "service_http.h"
+
+#include "net/gbk_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace velmora::service::testing {
+namespace {
+
+class DemoService : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service = new ServiceProcess(velmora::testing::withDemo()); }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+    }
+    static ServiceProcess* service;
+};
+ServiceProcess* DemoService::service = nullptr;
+
+struct DrawRecord {
+    Text period, digits, note;
+};
+
+std::vector<DrawRecord> drawRecords(const Text& reply) {
+    std::vector<DrawRecord> draws;
+    for (const auto& record : splitText(reply, '|')) {
+        const auto fields = splitText(record, '*');
+        if (fields.size() > 1) {
+            draws.push_back({fields[0], fields[1], fields.size() > 2 ? fields[2] : Text()});
+        }
+    }
+    return draws;
+}
+
+TEST_F(DemoService, HostDiscoveryNamesThePublicHostBeforeTheFirstStar) {
+    const auto pieces = splitText(get(*service, "/payjs/fh.php").text(), '*');
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], service->hostPort());
+}
+
+TEST_F(DemoService, UpdateReplyCarriesVersionAfterFirstVAndAddressBeforeClosingMark) {
+    const Text reply = get(*service, "/soft/qelvarin/bbxx_win.php").text();
+    // The client: the three bytes after the first "v" of either case.
+    Text lower = reply;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto v = gbkFind(lower, "v");
+    ASSERT_NE(v, Text::npos);
+    EXPECT_EQ(reply.substr(v + 1, 3), "4.2");
+    // The address: from the last "http://" before the last "。" up to it.
+    const auto end = gbkFindLast(reply, gbk("。"));
+    ASSERT_NE(end, Text::npos);
+    const auto start = reply.rfind("http://", end);
+    ASSERT_NE(start, Text::npos);
+    const Text address = reply.substr(start, end - start);
+    EXPECT_EQ(address, service->baseUrl() + "/soft/qelvarin/download.html");
+    EXPECT_EQ(get(*service, address.substr(service->baseUrl().size())).status, 200);
+}
+
+TEST_F(DemoService, PastDrawsAreSimulatedSevenDigitRecordsNewestFirst) {
+    const auto draws = drawRecords(get(*service, lotteryTarget("12", false)).text());
+    ASSERT_GT(draws.size(), 100u);
+    for (const auto& draw : draws) {
+        EXPECT_EQ(draw.period.size(), 5u);
+        EXPECT_EQ(draw.digits.size(), 7u);
+        EXPECT_TRUE(std::all_of(draw.digits.begin(), draw.digits.end(), ::isdigit));
+        EXPECT_EQ(draw.note, gbk("模拟开奖"));
+    }
+    // Newest first; periods restart at 001 each year, so compare within a year only.
+    for (std::size_t i = 1; i < draws.size(); ++i) {
+        if (draws[i].period.substr(0, 2) == draws[i - 1].period.substr(0, 2)) {
+            EXPECT_LT(draws[i].period, draws[i - 1].period);
+        }
+    }
+}
+
+TEST_F(DemoService, LargerLibrariesHoldMoreDrawsAndTheEmptyLibraryIsTheOneMonthOne) {
+    const auto oneMonth = drawRecords(get(*service, lotteryTarget("1", false)).text());
+    const auto byDefault = drawRecords(get(*service, lotteryTarget("", false)).text());
+    const auto allMonths = drawRecords(get(*service, lotteryTarget("36", false)).text());
+    EXPECT_GE(oneMonth.size(), 10u);
+    EXPECT_LE(oneMonth.size(), 15u);
+    EXPECT_EQ(byDefault.size(), oneMonth.size());
+    // 36 months of Tuesdays, Fridays and Sundays.
+    EXPECT_GE(allMonths.size(), 460u);
+    EXPECT_LE(allMonths.size(), 475u);
+    EXPECT_EQ(allMonths.front().period, oneMonth.front().period);
+}
+
+TEST_F(DemoService, RecommendationGivesSevenPositionsAndCombinedGroups) {
+    const Text reply = get(*service, lotteryTarget("36", true)).text();
+    int positions = 0;
+    Text selectedLine;
+    std::vector<Text> combined;
+    for (const auto& record : splitText(reply, '|')) {
+        const auto fields = splitText(record, '*');
+        if (fields.size() >= 2) {
+            ++positions;
+            ASSERT_EQ(fields.size(), 5u) << record;
+            ASSERT_EQ(fields[0].size(), 1u);
+            selectedLine += fields[0];
+            // Each digit 0-9 appears exactly once over the five cells of a position.
+            std::multiset<char> digits;
+            for (const auto& field : fields) {
+                for (const char c : field) {
+                    if (c != ' ') {
+                        digits.insert(c);
+                    }
+                }
+            }
+            EXPECT_EQ(digits,
+                      (std::multiset<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+        } else if (splitText(record, '&').size() >= 2) {
+            combined = splitText(record, '&');
+        }
+    }
+    EXPECT_EQ(positions, 7);
+    ASSERT_EQ(combined.size(), 4u);
+    EXPECT_EQ(combined[0], selectedLine);
+    for (const auto& group : combined) {
+        EXPECT_EQ(group.size(), 7u);
+    }
+    EXPECT_EQ(get(*service, lotteryTarget("36", true)).text(), reply) << "deterministic";
+}
+
+TEST_F(DemoService, RecommendationFollowsTheRecencyWeightedFrequencyOfTheLibrary) {
+    const auto draws = drawRecords(get(*service, lotteryTarget("3", false)).text());
+    const auto records = splitText(get(*service, lotteryTarget("3", true)).text(), '|');
+    ASSERT_GE(records.size(), 7u);
+    for (std::size_t position = 0; position < 7; ++position) {
+        std::array<double, 10> score{};
+        double weight = 1.0;
+        for (const auto& draw : draws) {
+            score[static_cast<std::size_t>(draw.digits[position] - '0')] += weight;
+            weight *= 0.95;
+        }
+        const auto selected =
+            static_cast<std::size_t>(splitText(records[position], '*')[0][0] - '0');
+        EXPECT_EQ(score[selected], *std::max_element(score.begin(), score.end()))
+            << "position " << position + 1;
+    }
+}
+
+TEST_F(DemoService, LoggedInMembersGetTheSameAnswersAndWrongPasswordsGetNone) {
+    const Text anonymous = get(*service, lotteryTarget("6", true)).text();
+    EXPECT_EQ(get(*service, lotteryTarget("6", true, form("demo"), form("12345"))).text(),
+              anonymous);
+    const Text refused =
+        get(*service, lotteryTarget("6", true, form("demo"), form("54321"))).text();
+    EXPECT_EQ(refused.find('*'), Text::npos);
+    EXPECT_EQ(refused.find('|'), Text::npos);
+    EXPECT_FALSE(refused.empty());
+}
+
+TEST_F(DemoService, LastResultPageMarksHitsOfTheStoredPredictionInRedBold) {
+    const auto newest = drawRecords(get(*service, lotteryTarget("1", false)).text()).front();
+    const auto page = get(*service, "/soft/qelvarin/php/ycjg.php");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<!DOCTYPE html>"), std::string::npos);
+    EXPECT_NE(page.body.find("第" + newest.period + "期"), std::string::npos);
+    // Every position's digit stands in one of its cells, so exactly seven hits are marked.
+    std::size_t hits = 0;
+    for (auto at = page.body.find("color:#ff0000;font-weight:bold"); at != std::string::npos;
+         at = page.body.find("color:#ff0000;font-weight:bold", at + 1)) {
+        ++hits;
+    }
+    EXPECT_EQ(hits, 7u);
+}
+
+TEST_F(DemoService, ServedPredictionAppearsOnThePredictionNewsPage) {
+    get(*service, lotteryTarget("2", true));
+    const auto news = get(*service, "/news/news.php?class2=81");
+    EXPECT_EQ(news.status, 200);
+    EXPECT_NE(news.body.find("未开奖"), std::string::npos);
+}
+
+TEST_F(DemoService, StatisticsPageCountsVisits) {
+    const auto first = get(*service, "/soft/qelvarin/qelvarin4.2.html");
+    const auto second = get(*service, "/soft/qelvarin/qelvarin4.2.html");
+    EXPECT_EQ(first.status, 200);
+    const auto count = [](const std::string& body) {
+        const auto at = body.find("累计访问 ");
+        return std::stoi(body.substr(at + std::string("累计访问 ").size()));
+    };
+    EXPECT_EQ(count(second.body), count(first.body) + 1);
+}
+
+TEST_F(DemoService, EveryPageCarriesTheResponsiblePlayLine) {
+    for (const char* target :
+         {"/", "/news/news.php?class2=81", "/news/80.html", "/soft/qelvarin/php/ycjg.php",
+          "/soft/qelvarin/qelvarin4.2.html", "/soft/qelvarin/download.html"}) {
+        const auto page = get(*service, target);
+        EXPECT_EQ(page.status, 200) << target;
+        EXPECT_NE(page.body.find("相互独立、完全随机"), std::string::npos) << target;
+        EXPECT_NE(page.body.find("仅供娱乐"), std::string::npos) << target;
+    }
+}
+
+TEST_F(DemoService, OtherApplicationsAndUnknownPathsAreNotFound) {
+    EXPECT_EQ(get(*service, "/soft/other/php/index.php?zh=&mm=1&sc=1&kz=2").status, 404);
+    EXPECT_EQ(get(*service, "/soft/other/bbxx_win.php").status, 404);
+    EXPECT_EQ(get(*service, "/no/such/page").status, 404);
+}
+
+TEST(UpdateSettings, VersionAndAddressComeFromTheCommandLine) {
+    velmora::testing::ServiceOptions options;
+    options.serveArguments = {"--latest-version", "4.3", "--download-url",
+                              "http://downloads.example/velmora-4.3.zip"};
+    ServiceProcess service(options);
+    const auto reply = get(service, "/soft/qelvarin/bbxx_win.php").text();
+    EXPECT_NE(reply.find("v4.3"), Text::npos);
+    EXPECT_NE(reply.find("http://downloads.example/velmora-4.3.zip" + gbk("。")), Text::npos);
+}
+
+TEST(EmptyService, LotteryRequestsWithoutDrawsAreWellFormedRefusals) {
+    ServiceProcess service;
+    for (const bool recommendation : {false, true}) {
+        const auto reply = get(service, lotteryTarget("", recommendation));
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.text().find('*'), Text::npos);
+        EXPECT_FALSE(reply.body.empty());
+    }
+    EXPECT_EQ(get(service, "/soft/qelvarin/php/ycjg.php").status, 200);
+}
+
+} // namespace
+} // namespace velmora::service::testing

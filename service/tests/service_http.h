@@ -1,0 +1,79 @@
+#pragma once
+// Talking to a running velmora-service the way the client does: GET of a composed URL, the body
+// converted from UTF-8 to GBK and split at one-byte separators.
+#include "net/encoding.h"
+#include "net/request.h"
+#include "support/service_process.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace velmora::service::testing {
+
+using velmora::testing::ServiceProcess;
+
+struct HttpReply {
+    int status = 0;                                 // 0 when no answer came
+    std::string body;                               // as sent: UTF-8
+    Text text() const { return decodeReply(body); } // GBK, as the client reads it
+};
+
+// `target` is sent exactly as written (the client does not escape its values).
+inline HttpReply get(const ServiceProcess& service, const std::string& target) {
+    httplib::Client client(service.baseUrl());
+    client.set_url_encode(false);
+    client.set_connection_timeout(30);
+    client.set_read_timeout(60);
+    const auto result = client.Get(target.c_str());
+    if (!result) {
+        return {};
+    }
+    return {result->status, result->body};
+}
+
+// A UTF-8 text in request form.
+inline std::string form(const std::string& utf8) {
+    Text encoded = base64Encode(utf8);
+    for (char& c : encoded) {
+        if (c == '+') {
+            c = '@';
+        }
+    }
+    return encoded;
+}
+
+inline std::string gbk(const std::string& utf8) {
+    return utf8ToGbk(utf8);
+}
+
+inline std::string loginTarget(const std::string& account, const std::string& password) {
+    return "/payjs/dl.php?zh=" + form(account) + "&mm=" + form(password) + "&lx=qelvarin";
+}
+
+inline std::string walletTarget(const std::string& account, const std::string& password) {
+    return loginTarget(account, password) + "&cz=tx";
+}
+
+inline std::string withdrawalTarget(const std::string& account, const std::string& password,
+                                    const std::string& amount, const std::string& payoutUtf8) {
+    return "/payjs/zc.php?zh=" + form(account) + "&mm=" + form(password) + "&tx=" + amount +
+           "&txzh=" + form(payoutUtf8) + "&lx=qelvarin&cz=tx";
+}
+
+inline std::string lotteryTarget(const std::string& library, bool recommendation,
+                                 const std::string& account = "",
+                                 const std::string& password = "1") {
+    return "/soft/qelvarin/php/index.php?zh=" + account + "&mm=" + password + "&sc=" + library +
+           (recommendation ? "&kz=2" : "");
+}
+
+inline std::string sharedDataFile(const std::string& name) {
+    const char* folder = std::getenv("VELMORA_SHARED_DATA");
+    return std::string(folder ? folder : "../shared/data") + "/" + name;
+}
+
+} // namespace velmora::service::testing
