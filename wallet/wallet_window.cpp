@@ -1,15 +1,160 @@
+// The wallet window: creation, showing and hiding, and the earnings summary.
 #include "wallet/wallet_window.h"
 
+#include "account/account_window.h"
+#include "net/qt_text.h"
+#include "net/request.h"
+#include "net/service_urls.h"
+#include "platform/blocking_call.h"
 #include "ui/main/main_window.h"
+#include "ui/main/skin_loader.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace velmora {
 
-WalletWindow::WalletWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_owner(owner) {
+WalletWindow::WalletWindow(MainWindow& owner)
+    : QWidget(&owner, Qt::Window), m_owner(owner), m_controls(createWalletControls(*this)) {
     setObjectName(QStringLiteral("WalletWindow"));
-    resize(389, 614);
+    setFixedSize(clientWidth, clientHeight);
+    connectControls();
+    // Skin: the wallet wears the same skin as the main window (skin 4).
+    applySkin(4, m_owner.environment());
     hide();
 }
 
-void WalletWindow::initWallet(const Text&, const Text&, const Text&) {}
+void WalletWindow::initWallet(const Text& productName, const Text& appCode, const Text& siteBase) {
+    m_identity = {productName, appCode, siteBase};
+    setWindowTitle(toQString(productName) + QStringLiteral("_返利钱包"));
+}
+
+void WalletWindow::connectControls() {
+    const WalletControls& c = m_controls;
+    connect(c.rebateButton, &QPushButton::clicked, this, &WalletWindow::openRebatePage);
+    connect(c.amount, &QLineEdit::textChanged, this, &WalletWindow::normaliseWithdrawalAmount);
+    connect(c.amountUp, &QPushButton::clicked, this, [this] { stepAmount(+1); });
+    connect(c.amountDown, &QPushButton::clicked, this, [this] { stepAmount(-1); });
+    connect(c.withdrawAll, &QPushButton::clicked, this, &WalletWindow::withdrawAll);
+    connect(c.withdrawButton, &QPushButton::clicked, this, &WalletWindow::requestWithdrawal);
+}
+
+void WalletWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window gets a second, spontaneous show event from the window system; one refresh per show.
+    // The refresh waits until the window is on screen, so the member sees it while it fills.
+    if (!event->spontaneous()) {
+        QTimer::singleShot(0, this, &WalletWindow::refreshWallet);
+    }
+}
+
+void WalletWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+void WalletWindow::openRebatePage() {
+    m_owner.dialogs().openInBrowser(toQString(urls::rebatePage(m_owner.environment().homeHost)));
+}
+
+void WalletWindow::refreshWallet() {
+    // Filling lets events through, so a show or a withdrawal can ask for a refresh while one is
+    // running; it runs once the current one is done instead of interleaving with it.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        return;
+    }
+    m_refreshing = true;
+    do {
+        m_refreshAgain = false;
+        resetWalletDisplay();
+        if (!m_owner.state().login.loggedIn()) {
+            m_owner.dialogs().information(
+                QStringLiteral("未登录"),
+                QStringLiteral("软件未登录，请登录后再执行兑换或提现操作。"));
+        }
+        fetchAndShowSummary();
+        showTotal();
+    } while (m_refreshAgain);
+    m_refreshing = false;
+}
+
+void WalletWindow::resetWalletDisplay() {
+    const WalletControls& c = m_controls;
+    c.balance->setText(QStringLiteral("0"));
+    c.withdrawn->setText(QStringLiteral("0"));
+    c.pending->setText(QStringLiteral("0"));
+    c.pendingNotice->clear();
+    c.total->setText(QStringLiteral("0"));
+    c.detailsList->clear();
+    c.innerTabs->setCurrentIndex(0);
+    c.outerTabs->setCurrentIndex(0);
+}
+
+void WalletWindow::fetchAndShowSummary() {
+    const AccountWindow* account = m_owner.accountWindow();
+    const Text accountText = account != nullptr ? account->accountText() : Text();
+    const Text passwordText = account != nullptr ? account->passwordText() : Text();
+    if (accountText.empty() || passwordText.empty() || m_identity.appCode.empty()) {
+        return;
+    }
+    const Text url = urls::walletSummary(m_identity.siteBase, m_identity.appCode,
+                                         toRequestForm(accountText), toRequestForm(passwordText));
+    const Text reply = decodeReply(runBlocking([&url] { return fetchUrlBytes(url); }));
+    if (const std::optional<WalletSummary> summary = parseWalletSummary(reply)) {
+        showSummary(*summary);
+    }
+}
+
+void WalletWindow::showSummary(const WalletSummary& summary) {
+    const WalletControls& c = m_controls;
+    for (const Text& line : rebateDetailLines(summary.rebateDetails)) {
+        c.detailsList->addItem(toQString(line));
+        QCoreApplication::processEvents();
+    }
+    if (!summary.balance.empty()) {
+        c.balance->setText(toQString(summary.balance));
+    }
+    const PendingDisplay pending = pendingDisplay(summary.pendingWithdrawal);
+    if (pending.amount) {
+        c.pending->setText(toQString(*pending.amount));
+    }
+    if (pending.notice) {
+        c.pendingNotice->setText(toQString(*pending.notice));
+    }
+    if (!summary.payoutAccounts.empty()) {
+        fillPayoutBoxes(summary.payoutAccounts);
+    }
+    if (!summary.withdrawnTotal.empty()) {
+        c.withdrawn->setText(toQString(summary.withdrawnTotal));
+    }
+}
+
+void WalletWindow::fillPayoutBoxes(const Text& payoutAccounts) {
+    const WalletControls& c = m_controls;
+    const PayoutAccounts accounts = parsePayoutText(decodeBase64Field(payoutAccounts));
+    if (accounts.alipayAccount) {
+        c.alipayAccount->setText(toQString(*accounts.alipayAccount));
+    }
+    if (accounts.payeeName && accounts.cardNumber) {
+        c.payeeName->setText(toQString(*accounts.payeeName));
+        c.cardNumber->setText(toQString(*accounts.cardNumber));
+    }
+    QCoreApplication::processEvents();
+}
+
+void WalletWindow::showTotal() {
+    const WalletControls& c = m_controls;
+    c.total->setText(
+        toQString(walletTotal(fromQString(c.balance->text()), fromQString(c.withdrawn->text()),
+                              fromQString(c.pending->text()))));
+}
 
 } // namespace velmora
