@@ -28,6 +28,9 @@ std::string hostForClients(const std::string& listenHost) {
 void configure(httplib::Server& server, const ServiceSettings& settings) {
     const auto threads = static_cast<std::size_t>(settings.threads);
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Replies go out as header and body writes; without this, Nagle and delayed ACKs hold the
+    // second write of a small reply back by tens of milliseconds.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(100'000);
     server.set_keep_alive_timeout(5);
     server.set_payload_max_length(maxRequestBody);
