@@ -1,9 +1,269 @@
 #include "lottery/lottery_panel.h"
 
+#include "lottery/host_discovery.h"
+#include "lottery/paint_pump.h"
+#include "lottery/recommendation_reply.h"
+#include "lottery/update_reply.h"
+#include "net/http_client.h"
+#include "net/qt_text.h"
+#include "net/request.h"
+#include "net/service_urls.h"
+#include "platform/blocking_call.h"
+#include "ui/main/html_view.h"
 #include "ui/main/main_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <string>
 
 namespace velmora {
 
-LotteryPanel::LotteryPanel(MainWindow& window) : QObject(&window), m_window(window) {}
+namespace {
+
+const QString recommendCaption = QStringLiteral("推 荐 号 码");
+const QString fetchingDrawsCaption = QStringLiteral("往期号获取中,请稍等...");
+const QString computingCaption = QStringLiteral("下期号推算中,请稍等...");
+const QString noRecommendation = QStringLiteral("未 推 荐");
+
+QString recommendationSuccessText() {
+    return QStringLiteral(
+        "软件通过对往期号码的计算推荐出下一期最可能出的号码范围及等级，提高了中大奖的几率，"
+        "也有用户中过奖，但不能保证每一期都会有奖。如果您是第一次使用软件并且也不会自己分析选号"
+        "的话就可以直接买软件的\"精选推荐\"号或\"推荐结果\"表格中左侧等级排前的号码。如果您对选"
+        "号有了经验，可以根据软件推荐的号码和范围结合自己分析排除，中奖的几率就会更大!");
+}
+
+// The reply text of a GET, fetched off the GUI thread while the window keeps painting.
+Text fetchReply(const Text& url) {
+    return decodeReply(runBlocking([url] { return fetchText(url); }));
+}
+
+} // namespace
+
+LotteryPanel::LotteryPanel(MainWindow& window)
+    : QObject(&window), m_window(window), m_grid(*window.controls().recommendationGrid) {
+    const MainWindowControls& c = controls();
+    // Every line has the same height; without this each added line re-measures the whole list.
+    c.pastDrawList->setUniformItemSizes(true);
+    connect(c.recommendButton, &QPushButton::clicked, this, &LotteryPanel::onRecommendClicked);
+    // activated comes only from the member's choice, never from filling the selector.
+    connect(c.librarySelector, &QComboBox::activated, this, &LotteryPanel::onLibraryChosen);
+    c.lastResultView->navigate(toQString(urls::lastResultPage(window.environment().homeHost)));
+}
+
+const MainWindowControls& LotteryPanel::controls() const {
+    return m_window.controls();
+}
+
+void LotteryPanel::setUpGrid() {
+    m_grid.setUp();
+}
+
+void LotteryPanel::runStartupSequence() {
+    m_window.initTimer()->stop();
+    m_jobs.run([this] { startupSequence(); });
+}
+
+void LotteryPanel::checkForUpdate() {
+    m_jobs.run([this] { updateCheck(); });
+}
+
+void LotteryPanel::checkForUpdateFromMenu() {
+    m_jobs.run([this] {
+        updateCheck();
+        const AppIdentity& identity = m_window.state().identity;
+        if (!isNewerVersion(identity.appVersion, identity.latestVersion)) {
+            m_window.dialogs().information(
+                QStringLiteral("已是最新版本"),
+                toQString(identity.productName + "v" + identity.appVersion) +
+                    QStringLiteral(" 已是最新版本!"));
+        }
+    });
+}
+
+void LotteryPanel::fetchPastDraws(const Text& account, const Text& password, const Text& library) {
+    m_jobs.run([this, account, password, library] { pastDraws(account, password, library); });
+}
+
+void LotteryPanel::fillLibrarySelector() {
+    m_jobs.run([this] { librarySelectorItems(); });
+}
+
+void LotteryPanel::resetGrid() {
+    m_jobs.run([this] { resetGridNow(); });
+}
+
+void LotteryPanel::showNoRecommendation() {
+    m_jobs.run([this] {
+        const MainWindowControls& c = controls();
+        c.selectedLine->setText(noRecommendation);
+        c.combined1->setText(noRecommendation);
+        c.combined2->setText(noRecommendation);
+    });
+}
+
+void LotteryPanel::startupSequence() {
+    colourGridLevels();
+    resetGridNow();
+    discoverHost();
+    updateCheck();
+    if (controls().pastDrawList->count() < 2) {
+        pastDraws("", "1", "");
+    }
+    librarySelectorItems();
+    const AppIdentity& identity = m_window.state().identity;
+    controls().statisticsView->navigate(
+        toQString(urls::statisticsPage(identity.siteBase, identity.appCode, identity.appVersion)));
+}
+
+void LotteryPanel::colourGridLevels() {
+    m_grid.colourLevels();
+}
+
+void LotteryPanel::resetGridNow() {
+    PaintPump pump;
+    m_grid.showPlaceholders(pump);
+}
+
+void LotteryPanel::discoverHost() {
+    AppIdentity& identity = m_window.state().identity;
+    if (const auto siteBase =
+            discoveredSiteBase(fetchReply(urls::hostDiscovery(identity.siteBase)))) {
+        identity.siteBase = *siteBase;
+    }
+}
+
+void LotteryPanel::updateCheck() {
+    AppState& state = m_window.state();
+    AppIdentity& identity = state.identity;
+    if (needsUpdateFetch(identity.latestVersion)) {
+        state.updateReply = fetchReply(urls::updateCheck(identity.siteBase, identity.appCode));
+        identity.latestVersion = versionFromUpdateReply(state.updateReply);
+    }
+    if (!isNewerVersion(identity.appVersion, identity.latestVersion)) {
+        return;
+    }
+    const bool accepted = m_window.dialogs().askYesNo(
+        DialogIcon::information, QStringLiteral("检测到新版本"), toQString(state.updateReply));
+    if (!accepted) {
+        return;
+    }
+    if (const auto address = downloadAddress(state.updateReply)) {
+        m_window.dialogs().openInBrowser(toQString(*address));
+    }
+}
+
+void LotteryPanel::pastDraws(const Text& account, const Text& password, const Text& library) {
+    const MainWindowControls& c = controls();
+    c.recommendButton->setText(fetchingDrawsCaption);
+    c.recommendButton->setEnabled(false);
+    const AppIdentity& identity = m_window.state().identity;
+    showPastDraws(fetchReply(
+        urls::pastDraws(identity.siteBase, identity.appCode, account, password, library)));
+    c.recommendButton->setText(recommendCaption);
+    c.recommendButton->setEnabled(true);
+}
+
+void LotteryPanel::showPastDraws(const Text& replyText) {
+    const std::vector<PastDraw> draws = parsePastDrawReply(replyText);
+    AppState& state = m_window.state();
+    state.drawPeriods.clear();
+    state.drawDigits.clear();
+    m_drawNotes.clear();
+    for (const PastDraw& draw : draws) {
+        state.drawPeriods.push_back(draw.period);
+        state.drawDigits.push_back(draw.digits);
+        m_drawNotes.push_back(draw.note);
+    }
+    if (!draws.empty()) {
+        showPastDrawList(draws);
+    }
+}
+
+void LotteryPanel::showPastDrawList(const std::vector<PastDraw>& draws) {
+    const MainWindowControls& c = controls();
+    c.libraryInfo->setText(toQString(libraryCountText(draws.size())));
+    c.pastDrawList->clear();
+    PaintPump pump;
+    for (const PastDraw& draw : draws) {
+        c.pastDrawList->addItem(toQString(pastDrawLine(draw)));
+        pump.afterItem();
+    }
+}
+
+void LotteryPanel::librarySelectorItems() {
+    QComboBox* selector = controls().librarySelector;
+    selector->clear();
+    PaintPump pump;
+    for (int months = 1; months <= libraryCount; ++months) {
+        selector->addItem(toQString(libraryItemText(months)));
+        pump.afterItem();
+    }
+    selector->setCurrentIndex(0);
+}
+
+void LotteryPanel::onLibraryChosen(int index) {
+    const Text library = std::to_string(index + 1);
+    m_jobs.run([this, library] {
+        const LoginState& login = m_window.state().login;
+        pastDraws(login.accountParam, login.passwordParam, library);
+    });
+}
+
+void LotteryPanel::onRecommendClicked() {
+    m_jobs.run([this] {
+        const MainWindowControls& c = controls();
+        c.recommendButton->setEnabled(false);
+        c.recommendButton->setText(computingCaption);
+        c.selectedLine->setText(QStringLiteral("号 码 推 荐 中"));
+        c.combined1->setText(QStringLiteral("请 稍 等"));
+        m_grid.clearData();
+        requestRecommendation();
+        c.recommendButton->setText(recommendCaption);
+        c.recommendButton->setEnabled(true);
+    });
+}
+
+Text LotteryPanel::selectedLibrary() const {
+    return std::to_string(controls().librarySelector->currentIndex() + 1);
+}
+
+void LotteryPanel::requestRecommendation() {
+    const AppState& state = m_window.state();
+    const Text url = urls::recommendation(state.identity.siteBase, state.identity.appCode,
+                                          state.login.accountParam, state.login.passwordParam,
+                                          selectedLibrary());
+    if (showRecommendation(fetchReply(url))) {
+        m_window.dialogs().information(QStringLiteral("荐号成功"), recommendationSuccessText());
+    } else {
+        m_window.dialogs().stop(QStringLiteral("荐号失败"),
+                                QStringLiteral("网络错误导致号码推荐失败,请稍后重试!"));
+    }
+}
+
+bool LotteryPanel::showRecommendation(const Text& replyText) {
+    const RecommendationReply reply = parseRecommendationReply(replyText);
+    applyRecommendation(reply);
+    return reply.succeeded();
+}
+
+void LotteryPanel::applyRecommendation(const RecommendationReply& reply) {
+    const MainWindowControls& c = controls();
+    PaintPump pump;
+    m_grid.showPositions(reply.positions, pump);
+    c.combined1->setText(toQString(reply.combined.first));
+    c.combined2->setText(toQString(reply.combined.second));
+    if (reply.succeeded()) {
+        c.selectedLine->setText(toQString(reply.selectedLine));
+    } else {
+        c.selectedLine->setText(noRecommendation);
+        m_grid.showPlaceholders(pump);
+    }
+}
 
 } // namespace velmora

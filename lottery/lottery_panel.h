@@ -1,11 +1,26 @@
 #pragma once
 // The lottery side of the main window: grid, past draws, library selector, start-up sequence,
 // update check. It binds the main window's controls to the lottery logic.
+//
+// Every routine that fetches or fills runs as one job of a SerialRunner: a call that arrives
+// while another job runs (handed over by the account worker, or delivered by the event loop
+// of a blocking fetch or a message box) runs right after it. User input is held back while a
+// job runs, so a library chosen during a fill is fetched once the fill is done.
+#include "lottery/past_draw_reply.h"
+#include "lottery/recommendation_grid.h"
+#include "lottery/serial_runner.h"
+#include "net/encoding.h"
+
 #include <QObject>
+
+#include <optional>
+#include <vector>
 
 namespace velmora {
 
 class MainWindow;
+struct MainWindowControls;
+struct RecommendationReply;
 
 class LotteryPanel : public QObject {
     Q_OBJECT
@@ -13,8 +28,50 @@ class LotteryPanel : public QObject {
 public:
     explicit LotteryPanel(MainWindow& window);
 
+    // Creation: the grid's look and header texts.
+    void setUpGrid();
+    // Tick handler of 初始化时钟: stops it, then runs the start-up data sequence once.
+    void runStartupSequence();
+    void checkForUpdate();
+    // Menu "检查更新".
+    void checkForUpdateFromMenu();
+
+    // Routines other windows call, on the GUI thread.
+    void fetchPastDraws(const Text& account, const Text& password, const Text& library);
+    void fillLibrarySelector();
+    void resetGrid();
+    void showNoRecommendation();
+
+    // The arrival-to-screen steps of the two lottery requests, without their fetch and box.
+    // Fills the grid and the three labels from a reply text; true when it held a recommendation.
+    bool showRecommendation(const Text& replyText);
+    // Keeps the reply's draws and, when there are any, lists them and their count.
+    void showPastDraws(const Text& replyText);
+
+    // The notes of the listed draws, beside AppState's drawPeriods and drawDigits.
+    const std::vector<std::optional<Text>>& drawNotes() const { return m_drawNotes; }
+    bool busy() const { return m_jobs.busy(); }
+
 private:
+    const MainWindowControls& controls() const;
+    void onRecommendClicked();
+    void onLibraryChosen(int index);
+    void startupSequence();
+    void colourGridLevels();
+    void resetGridNow();
+    void discoverHost();
+    void updateCheck();
+    void pastDraws(const Text& account, const Text& password, const Text& library);
+    void showPastDrawList(const std::vector<PastDraw>& draws);
+    void librarySelectorItems();
+    void requestRecommendation();
+    void applyRecommendation(const RecommendationReply& reply);
+    Text selectedLibrary() const;
+
     MainWindow& m_window;
+    RecommendationGrid m_grid;
+    SerialRunner m_jobs;
+    std::vector<std::optional<Text>> m_drawNotes;
 };
 
 } // namespace velmora

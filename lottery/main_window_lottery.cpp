@@ -1,24 +1,39 @@
-// The main window's lottery routines: grid, past draws, library selector, start-up sequence.
+// The main window's lottery routines, carried out by its LotteryPanel.
+#include "lottery/lottery_panel.h"
 #include "ui/main/main_window.h"
-
-#include <QTimer>
 
 namespace velmora {
 
-void MainWindow::setUpGrid() {}
+void MainWindow::setUpGrid() {
+    m_lottery->setUpGrid();
+}
 
-void MainWindow::runStartupSequence() { m_initTimer->stop(); }
+void MainWindow::runStartupSequence() {
+    m_lottery->runStartupSequence();
+}
 
-void MainWindow::checkForUpdate() {}
+void MainWindow::checkForUpdate() {
+    m_lottery->checkForUpdate();
+}
 
-void MainWindow::checkForUpdateFromMenu() {}
+void MainWindow::checkForUpdateFromMenu() {
+    m_lottery->checkForUpdateFromMenu();
+}
 
-void MainWindow::fetchPastDraws(const Text&, const Text&, const Text&) {}
+void MainWindow::fetchPastDraws(const Text& account, const Text& password, const Text& library) {
+    m_lottery->fetchPastDraws(account, password, library);
+}
 
-void MainWindow::fillLibrarySelector() {}
+void MainWindow::fillLibrarySelector() {
+    m_lottery->fillLibrarySelector();
+}
 
-void MainWindow::resetGrid() {}
+void MainWindow::resetGrid() {
+    m_lottery->resetGrid();
+}
 
-void MainWindow::showNoRecommendation() {}
+void MainWindow::showNoRecommendation() {
+    m_lottery->showNoRecommendation();
+}
 
 } // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+// Runs the lottery's jobs one at a time. A job asked for while another runs (from inside a
+// blocking fetch's event loop, a message box or a repaint pump) waits its turn and runs right
+// after, in the order asked, so two fetches never share the past-draw list or the grid.
+#include <deque>
+#include <functional>
+
+namespace velmora {
+
+class SerialRunner {
+public:
+    using Job = std::function<void()>;
+
+    // Runs the job now when nothing runs, else queues it behind the running one.
+    void run(Job job);
+    bool busy() const { return m_busy; }
+
+private:
+    bool m_busy = false;
+    std::deque<Job> m_waiting;
+};
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+// A main window whose lottery requests go to a scripted server, with scripted message boxes.
+#include "lottery/lottery_panel.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_environment.h"
+#include "ui/main/html_view.h"
+#include "ui/main/main_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace velmora::testing {
+
+class LotteryWindow {
+public:
+    explicit LotteryWindow(const Text& homeHost) {
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        window = std::make_unique<MainWindow>(state, testEnvironment(folders, homeHost),
+                                              std::move(scripted));
+        window->show();
+    }
+
+    const MainWindowControls& controls() const { return window->controls(); }
+    LotteryPanel& lottery() const { return *window->lottery(); }
+    QString cell(int row, int column) const {
+        return controls().recommendationGrid->item(row, column)->text();
+    }
+    QStringList listLines() const {
+        QStringList lines;
+        for (int i = 0; i < controls().pastDrawList->count(); ++i) {
+            lines << controls().pastDrawList->item(i)->text();
+        }
+        return lines;
+    }
+    // The first tick of 初始化时钟, which runs the start-up data sequence.
+    void tick() const {
+        QMetaObject::invokeMethod(window->initTimer(), "timeout", Qt::DirectConnection);
+    }
+    // A member's choice of library n (from 1) in 选择号库组合框.
+    void chooseLibrary(int n) const {
+        QComboBox* selector = controls().librarySelector;
+        selector->setCurrentIndex(n - 1);
+        emit selector->activated(n - 1);
+    }
+    void pressRecommend() const {
+        controls().recommendButton->setEnabled(true);
+        controls().recommendButton->click();
+    }
+
+    TestFolders folders;
+    AppState state;
+    ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace velmora::testing
