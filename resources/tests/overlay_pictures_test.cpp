@@ -1,0 +1,35 @@
+// The tutorial pages must be carried in the program, decode, have the size the overlay is laid
+// out for and keep their transparent rounded corners.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+namespace {
+
+const char* const kPages[] = {"introPage1", "introPage2", "introPage3", "guidePage1",
+                              "guidePage2", "guidePage3", "guidePage4", "guidePage5"};
+
+class OverlayPicture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OverlayPicture, LoadsFromTheResourcesWithAlpha) {
+    const QString path = QStringLiteral(":/overlay/%1.png").arg(QLatin1String(GetParam()));
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull()) << path.toStdString();
+
+    EXPECT_NEAR(picture.width(), 1300, 20);
+    EXPECT_NEAR(picture.height(), 690, 20);
+    ASSERT_TRUE(picture.hasAlphaChannel());
+
+    // Corners are cut round (transparent), the middle is fully drawn.
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, OverlayPicture, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+} // namespace
