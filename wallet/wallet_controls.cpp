@@ -3,6 +3,7 @@
 
 #include "wallet/amount_key_filter.h"
 #include "wallet/designed_page.h"
+#include "wallet/notice_label.h"
 
 #include <QFont>
 #include <QLabel>
@@ -201,10 +202,9 @@ void createWithdrawalPage(QTabWidget& tabs, WalletControls& c) {
     c.pending = page->place(
         label(QStringLiteral("最近提现内容标签"), QStringLiteral("0"), 21, true, centred),
         {193, 169, 183, 40});
-    c.pendingNotice =
-        page->place(label(QStringLiteral("申请提现信息标签"), QString(), 12, false, centred),
-                    {8, 210, 368, 24});
-    c.pendingNotice->setWordWrap(true);
+    c.pendingNotice = page->place(named(new NoticeLabel, QStringLiteral("申请提现信息标签"), 12),
+                                  {8, 210, 368, 24});
+    c.pendingNotice->setAlignment(centred);
     c.innerTabs = page->place(tabControl(QStringLiteral("选择夹1"), 14), {8, 240, 368, 328});
     createWithdrawalForm(*c.innerTabs, c);
     tabs.addTab(page, QStringLiteral("兑换提现"));
