@@ -1,23 +1,44 @@
 #pragma once
-// An HTML view that loads its page through the program's own HTTP client, off the GUI thread.
-#include <QWidget>
+// An HTML view that loads its page through the program's own HTTP client, off the GUI thread,
+// and renders it. A newer navigate() supersedes a load still under way; a page that cannot be
+// loaded leaves a short note in the view.
+#include <QTextBrowser>
+
+#include <memory>
 
 namespace velmora {
 
-class HtmlView : public QWidget {
+class HtmlView : public QTextBrowser {
     Q_OBJECT
 
 public:
     explicit HtmlView(QWidget* parent = nullptr);
+    ~HtmlView() override;
+
     // Starts loading the page at the address; the view shows it when it arrives.
     void navigate(const QString& address);
     QString address() const { return m_address; }
+    bool isLoading() const { return m_loading; }
+
+    static QString failureNote();
 
 signals:
     void loadFinished(bool ok);
 
+protected:
+    // Pages come from the service: nothing they name is read from local files, and nothing is
+    // fetched on the GUI thread while a page is laid out.
+    QVariant loadResource(int type, const QUrl& name) override;
+
 private:
+    struct Mailbox;
+    void showReply(quint64 generation, const QString& html, bool ok);
+    void followLink(const QUrl& link);
+
+    std::shared_ptr<Mailbox> m_mailbox;
+    quint64 m_generation = 0;
     QString m_address;
+    bool m_loading = false;
 };
 
 } // namespace velmora

@@ -3,17 +3,34 @@
 #include "account/account_window.h"
 #include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
+#include "ui/main/screenshot_driver.h"
 #include "ui/main/skin_loader.h"
+#include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
 
+#include <QLabel>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace velmora {
 
-MainWindow::MainWindow(AppState& state, AppEnvironment environment, std::unique_ptr<Dialogs> dialogs,
-                       QWidget* parent)
+namespace {
+
+std::unique_ptr<Dialogs> defaultDialogs(QWidget* owner) {
+    if (std::unique_ptr<Dialogs> recording = screenshotDialogs()) {
+        return recording;
+    }
+    return std::make_unique<QtDialogs>(owner);
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppState& state, AppEnvironment environment,
+                       std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_environment(std::move(environment)),
-      m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
+      m_dialogs(dialogs ? std::move(dialogs) : defaultDialogs(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     setGeometry(designedLeft, designedTop, designedWidth, designedHeight);
     m_initTimer = new QTimer(this);
@@ -22,7 +39,9 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment, std::unique_
     createControls();
     m_lottery = new LotteryPanel(*this);
     createMenus();
+    resize(width(), designedClientHeight + (height() - clientArea().height()));
     onMainWindowCreated();
+    attachScreenshotDriver(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -40,10 +59,54 @@ void MainWindow::onMainWindowCreated() {
     setUpGrid();
     m_accountWindow = new AccountWindow(*this);
     m_walletWindow = new WalletWindow(*this);
-    m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName, identity.appCode,
-                                          identity.siteBase);
+    m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName,
+                                          identity.appCode, identity.siteBase);
     m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);
     m_initTimer->start(initTimerPeriodMs);
+}
+
+QRect MainWindow::clientArea() const {
+    // Measured the way the window's layout places the menu bar, so it is right even before
+    // the window is shown and its layout has run.
+    int menuHeight = 0;
+    if (const QWidget* bar = menuWidget(); bar != nullptr && !bar->isHidden()) {
+        menuHeight = bar->heightForWidth(qMax(width(), bar->minimumWidth()));
+        if (menuHeight < 0) {
+            menuHeight = bar->sizeHint().height();
+        }
+    }
+    return QRect(0, menuHeight, width(), height() - menuHeight);
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activatedBefore) {
+        m_activatedBefore = true;
+        onFirstActivated();
+    }
+    return handled;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    onSizeChanged();
+}
+
+void MainWindow::onSizeChanged() {
+    QLabel* footer = m_controls.footer;
+    footer->resize(clientArea().width(), footer->height());
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect screenArea = screen->geometry();
+    move(screenArea.x() + centredLeft(screenArea.width(), width()), pos().y());
+}
+
+void MainWindow::onFirstActivated() {
+    const QLabel* footer = m_controls.footer;
+    resize(width(),
+           fittedWindowHeight(footer->y(), footer->height(), height(), clientArea().height()));
 }
 
 } // namespace velmora

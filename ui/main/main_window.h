@@ -3,18 +3,21 @@
 // tutorial overlay. It owns the account and wallet windows and the Dialogs seam.
 #include "app/app_environment.h"
 #include "app/app_state.h"
-#include "ui/main/main_window_controls.h"
 #include "platform/dialogs.h"
+#include "ui/main/main_window_controls.h"
+#include "ui/main/tutorial_overlay.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
+class QAction;
 class QTimer;
 
 namespace velmora {
 
 class AccountWindow;
+enum class AccountMode;
 class LotteryPanel;
 class WalletWindow;
 
@@ -27,12 +30,16 @@ public:
     static constexpr int designedTop = 50;
     static constexpr int designedWidth = 1093;
     static constexpr int designedHeight = 521;
+    // The designed height is that of a Windows frame whose caption, menu bar and borders take
+    // 54 pixels; the client area (below the menu bar) starts 467 pixels high, one pixel short
+    // of the footer's lower edge, so the overlay ends where the footer begins.
+    static constexpr int designedClientHeight = 467;
     static constexpr int overlayWidth = 849;
     static constexpr int initTimerPeriodMs = 6000;
 
     // `dialogs` may be null: the real message boxes are used then.
-    MainWindow(AppState& state, AppEnvironment environment, std::unique_ptr<Dialogs> dialogs = nullptr,
-               QWidget* parent = nullptr);
+    MainWindow(AppState& state, AppEnvironment environment,
+               std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     AppState& state() { return m_state; }
@@ -44,12 +51,24 @@ public:
     const MainWindowControls& controls() const { return m_controls; }
     LotteryPanel* lottery() const { return m_lottery; }
 
+    // The client area: the window below its menu bar, in window coordinates.
+    QRect clientArea() const;
+    // A menu item by its text, e.g. "关于我们".
+    QAction* menuAction(const QString& text) const;
+    const TutorialOverlay& tutorialOverlay() const { return m_overlay; }
+    // Shows the overlay at the sequence's first page, the window narrowed to 849 pixels.
+    void startGuide(OverlaySequence sequence);
+
     // Lottery routines other windows call (GUI thread only).
     void fetchPastDraws(const Text& account, const Text& password, const Text& library);
     void fillLibrarySelector();
     void resetGrid();
     // The selected line and both combined lines back to "未 推 荐".
     void showNoRecommendation();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onMainWindowCreated();
@@ -63,6 +82,22 @@ private:
     void checkForUpdate();
     void checkForUpdateFromMenu();
 
+    // Window events.
+    void onSizeChanged();
+    void onFirstActivated();
+    // Menu items and the footer.
+    void openHomePage();
+    void openPredictionPage();
+    void showAboutBox();
+    void logoutFromMenu();
+    void prepareAccount(AccountMode mode);
+    // The tutorial overlay.
+    void onOverlayPressed();
+    void showOverlayPage(OverlayPage page);
+    void showOverlay();
+    void closeOverlay();
+    void askForUsageGuide();
+
     AppState& m_state;
     AppEnvironment m_environment;
     std::unique_ptr<Dialogs> m_dialogs;
@@ -71,6 +106,8 @@ private:
     LotteryPanel* m_lottery = nullptr;
     AccountWindow* m_accountWindow = nullptr;
     WalletWindow* m_walletWindow = nullptr;
+    TutorialOverlay m_overlay;
+    bool m_activatedBefore = false;
 };
 
 } // namespace velmora

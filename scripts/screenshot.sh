@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# screenshot.sh [OUTPUT.png]: a picture of the main window as a member sees it after pressing
+# 推荐号码. Builds what is missing, starts the reference service with demo data on a temporary
+# database, then the client under Xvfb with VELMORA_SCREENSHOT set: the client clicks through
+# the intro (answering its question with No), waits for the past draws, presses 推荐号码, waits
+# for the last-result page and saves a picture of its main window.
+#
+# Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),
+# VELMORA_SCREENSHOT_PORT (default 18080; a new build directory is configured for it).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELMORA_BUILD_DIR:-$root/build/screenshot}
+port=${VELMORA_SCREENSHOT_PORT:-18080}
+output=$(realpath -m "${1:-$build/main-window.png}")
+
+fail() { echo "screenshot.sh: $*" >&2; exit 1; }
+
+for tool in cmake ninja xvfb-run curl; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  launcher=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DVELMORA_BENCH=OFF -DVELMORA_HOME_HOST="127.0.0.1:$port" >/dev/null
+fi
+home_host=$(sed -n 's/^VELMORA_HOME_HOST:STRING=//p' "$build/CMakeCache.txt")
+[ "$home_host" = "127.0.0.1:$port" ] ||
+  fail "$build is built for $home_host, not 127.0.0.1:$port; set VELMORA_SCREENSHOT_PORT to its port"
+cmake --build "$build" --target velmora velmora-service -- -j2 >/dev/null ||
+  fail "the build failed (cmake --build $build --target velmora velmora-service)"
+
+client="$build/app/velmora"
+service="$build/service/velmora-service"
+[ -x "$client" ] || fail "no client at $client"
+[ -x "$service" ] || fail "no service at $service"
+
+if curl -s -o /dev/null --max-time 2 "http://127.0.0.1:$port/"; then
+  fail "something already listens on 127.0.0.1:$port; stop it or choose VELMORA_SCREENSHOT_PORT"
+fi
+
+work=$(mktemp -d)
+service_pid=""
+cleanup() {
+  if [ -n "$service_pid" ]; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$service" serve --demo --listen "127.0.0.1:$port" --db "$work/service.db" >"$work/service.log" 2>&1 &
+service_pid=$!
+for _ in $(seq 1 300); do
+  if ! kill -0 "$service_pid" 2>/dev/null; then
+    cat "$work/service.log" >&2
+    fail "the service stopped during start-up"
+  fi
+  curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" && break
+  sleep 0.1
+done
+curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" || fail "the service does not answer on port $port"
+
+mkdir -p "$(dirname "$output")" "$work/home/Documents"
+# A home of its own, so no saved login of the user is read or written.
+HOME="$work/home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb VELMORA_SCREENSHOT="$output" \
+  timeout 180 xvfb-run -a -s "-screen 0 1366x768x24" "$client" ||
+  fail "the client did not finish its run (see the lines above)"
+echo "$output"

@@ -1,0 +1,12 @@
+#pragma once
+// The design's two font faces. The Windows faces come first; where they are missing the
+// matching CJK faces of the machine stand in (a Song face for 宋体, a Hei face for 黑体).
+#include <QFont>
+
+namespace velmora {
+
+// `pixelHeight` is the character height in pixels.
+QFont songFont(int pixelHeight, bool bold = false);
+QFont heiFont(int pixelHeight, bool bold = false);
+
+} // namespace velmora
