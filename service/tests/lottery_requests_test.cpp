@@ -230,3 +230,19 @@ TEST(EmptyService, LotteryRequestsWithoutDrawsAreWellFormedRefusals) {
 
 } // namespace
 } // namespace velmora::service::testing
+
+namespace velmora::service::testing {
+namespace {
+
+TEST(DemoSeed, FreshDemoDatabasesHoldTheSameHistory) {
+    ServiceProcess first(velmora::testing::withDemo());
+    ServiceProcess second(velmora::testing::withDemo());
+    const Text history = get(first, lotteryTarget("36", false)).text();
+    EXPECT_EQ(get(second, lotteryTarget("36", false)).text(), history);
+    // A restart with --demo on a seeded database adds nothing.
+    first.start();
+    EXPECT_EQ(get(first, lotteryTarget("36", false)).text(), history);
+}
+
+} // namespace
+} // namespace velmora::service::testing

@@ -1,0 +1,84 @@
+// The service's pure rules: calendar and periods, the query reading, request-form decoding,
+// money texts and the ranking behind the recommendation.
+#include "service/calendar.h"
+#include "service/money.h"
+#include "service/query.h"
+#include "service/recommendation.h"
+#include "service/text_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::service {
+namespace {
+
+TEST(Calendar, PeriodsCountTheDrawDaysOfTheYear) {
+    // 2021-01-01 was a Friday: the first draw day of 2021.
+    EXPECT_EQ(calendarPeriod(*parseDate("2021-01-01")), "21001");
+    EXPECT_EQ(calendarPeriod(*parseDate("2021-01-03")), "21002");
+    EXPECT_EQ(calendarPeriod(*parseDate("2021-01-05")), "21003");
+    EXPECT_FALSE(isDrawDay(*parseDate("2021-01-04")));
+}
+
+TEST(Calendar, NextPeriodContinuesTheYearOrRestartsIt) {
+    EXPECT_EQ(nextPeriod("20100", *parseDate("2020-10-13")), "20101");
+    EXPECT_EQ(nextPeriod("24150", *parseDate("2024-12-29")), "24151"); // Tuesday 31st
+    EXPECT_EQ(nextPeriod("24151", *parseDate("2024-12-31")), "25001");
+}
+
+TEST(Calendar, MonthsBeforeClampsToShorterMonths) {
+    EXPECT_EQ(formatDate(monthsBefore(*parseDate("2024-03-31"), 1)), "2024-02-29");
+    EXPECT_EQ(formatDate(monthsBefore(*parseDate("2024-01-15"), 36)), "2021-01-15");
+    EXPECT_FALSE(parseDate("2023-02-29"));
+    EXPECT_FALSE(parseDate("2023-1-05"));
+}
+
+TEST(QueryReading, ValuesRunToTheNextAmpersandWithTheirEqualsSigns) {
+    const auto query = Query::parse("/payjs/dl.php?zh=YQ==&mm=Pj4@&tx=12%2E5&zh=other&flag");
+    EXPECT_EQ(query.value("zh"), "YQ==");
+    EXPECT_EQ(query.value("mm"), "Pj4@");
+    EXPECT_EQ(query.value("tx"), "12.5");
+    EXPECT_EQ(query.value("flag"), "");
+    EXPECT_FALSE(query.value("lx"));
+}
+
+TEST(RequestForm, DecodesTheClientsFormAndRefusesEverythingElse) {
+    EXPECT_EQ(decodeRequestForm("Pj4@"), ">>>");
+    EXPECT_EQ(decodeRequestForm("5byg5LiJ"), "张三");
+    EXPECT_EQ(decodeRequestForm("YQ"), "a") << "padding may be missing";
+    EXPECT_EQ(decodeRequestForm(""), "");
+    for (const char* bad : {"YQ===", "Y", "YQ=A", "Y Q==", "YQ%3D", "AA==", "/w=="}) {
+        EXPECT_FALSE(decodeRequestForm(bad)) << bad;
+    }
+}
+
+TEST(Money, YuanTextsRoundTripExactly) {
+    EXPECT_EQ(parseYuan("12.5"), 1250);
+    EXPECT_EQ(parseYuan("0.05"), 5);
+    EXPECT_FALSE(parseYuan("1.234"));
+    EXPECT_FALSE(parseYuan("-1"));
+    EXPECT_EQ(formatYuan(1250), "12.5");
+    EXPECT_EQ(formatYuan(1205), "12.05");
+    EXPECT_EQ(formatYuan(0), "0");
+    EXPECT_EQ(parseWholeYuan("7"), 700);
+    EXPECT_FALSE(parseWholeYuan("0"));
+    EXPECT_FALSE(parseWholeYuan("7.0"));
+    EXPECT_FALSE(parseWholeYuan("1234567890"));
+}
+
+TEST(Recommendation, RecentDrawsOutweighOlderOnesAndTiesGoToTheMoreRecentDigit) {
+    // Position 1: "1" twice long ago, "2" once most recently -> 1 + 0.95^k comparisons.
+    const auto result = recommend({"2000000", "3000000", "1000000", "1000000"});
+    const auto& first = result.positions[0];
+    // Scores: 2 -> 1, 3 -> 0.95, 1 -> 0.9025 + 0.857375 = 1.76.
+    EXPECT_EQ(first.digitsByRank[0], 1);
+    EXPECT_EQ(first.digitsByRank[1], 2);
+    EXPECT_EQ(first.digitsByRank[2], 3);
+    // Digits never drawn follow in ascending order.
+    EXPECT_EQ(first.digitsByRank[3], 0);
+    EXPECT_EQ(first.digitsByRank[9], 9);
+    const std::string reply = recommendationReply(result);
+    EXPECT_EQ(reply.substr(0, reply.find('|')), "1*2 3*0 4*5 6*7 8 9");
+}
+
+} // namespace
+} // namespace velmora::service
