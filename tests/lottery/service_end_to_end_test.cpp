@@ -1,0 +1,84 @@
+// The lottery side of the main window against the real velmora-service.
+#include "lottery_window_fixture.h"
+
+#include "net/qt_text.h"
+#include "net/request.h"
+#include "support/service_process.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using testing::LotteryWindow;
+using testing::ServiceProcess;
+
+TEST(LotteryAgainstTheService, StartUpThenARecommendationFillsTheWholeWindow) {
+    ServiceProcess service(testing::withDemo());
+    LotteryWindow main{service.hostPort()};
+    main.tick();
+
+    EXPECT_EQ(main.state.identity.siteBase, service.baseUrl());
+    EXPECT_TRUE(main.dialogs->boxes.empty()); // the service's newest version is ours
+    const int draws = main.controls().pastDrawList->count();
+    ASSERT_GE(draws, 2);
+    EXPECT_EQ(main.controls().libraryInfo->text(),
+              QStringLiteral("共有%1期号码用于推算,往期号越多推算结果越精准").arg(draws));
+    const QRegularExpression drawLine(QStringLiteral("^第\\d+期  \\d( \\d){6}  .*$"));
+    EXPECT_TRUE(drawLine.match(main.listLines().front()).hasMatch())
+        << main.listLines().front().toStdString();
+    EXPECT_TRUE(main.controls().recommendButton->isEnabled());
+
+    main.controls().recommendButton->click();
+
+    ASSERT_EQ(main.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(main.dialogs->boxes[0].title, QStringLiteral("荐号成功"));
+    for (int row = 1; row <= 7; ++row) {
+        for (int column = 1; column <= 5; ++column) {
+            EXPECT_FALSE(main.cell(row, column).isEmpty()) << row << "," << column;
+            EXPECT_NE(main.cell(row, column), QStringLiteral("未推荐"));
+        }
+        EXPECT_EQ(main.cell(row, 1).left(1),
+                  main.controls().selectedLine->text().mid(2 * (row - 1), 1));
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d( \\d){6}$"))
+                    .match(main.controls().selectedLine->text())
+                    .hasMatch());
+    EXPECT_EQ(gbkLength(main.controls().selectedLine->text()), 13);
+    EXPECT_FALSE(main.controls().combined1->text().isEmpty());
+}
+
+TEST(LotteryAgainstTheService, AMemberChoosingALargerLibraryGetsMoreDraws) {
+    ServiceProcess service(testing::withDemo());
+    LotteryWindow main{service.hostPort()};
+    main.window->fillLibrarySelector();
+    main.state.login.accountParam = toRequestForm("demo");
+    main.state.login.passwordParam = toRequestForm("12345");
+    main.chooseLibrary(1);
+    const int oneMonth = main.controls().pastDrawList->count();
+    main.chooseLibrary(12);
+    const int twelveMonths = main.controls().pastDrawList->count();
+    EXPECT_GT(oneMonth, 0);
+    EXPECT_GT(twelveMonths, oneMonth);
+    EXPECT_EQ(static_cast<int>(main.state.drawPeriods.size()), twelveMonths);
+}
+
+TEST(LotteryAgainstTheService, ANewerVersionOffersTheServicesDownloadAddress) {
+    testing::ServiceOptions options = testing::withDemo();
+    options.serveArguments = {"--latest-version", "4.3", "--download-url",
+                              "http://127.0.0.1/velmora-4.3.exe"};
+    ServiceProcess service(options);
+    LotteryWindow main{service.hostPort()};
+    main.dialogs->answers = {true};
+    main.lottery().checkForUpdate();
+    ASSERT_EQ(main.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(main.dialogs->boxes[0].title, QStringLiteral("检测到新版本"));
+    EXPECT_EQ(main.dialogs->openedAddresses,
+              std::vector<QString>{QStringLiteral("http://127.0.0.1/velmora-4.3.exe")});
+    EXPECT_EQ(main.state.identity.latestVersion, "4.3");
+}
+
+} // namespace
+} // namespace velmora
