@@ -1,6 +1,8 @@
 #include "lottery_window_fixture.h"
 #include "scripted_server.h"
 
+#include <QAction>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +101,16 @@ TEST_F(UpdateCheckTest, YesOpensNothingWhenTheReplyHoldsNoAddress) {
         EXPECT_TRUE(main.dialogs->openedAddresses.empty()) << reply;
     }
     EXPECT_EQ(main.dialogs->boxes.size(), 3u);
+}
+
+TEST_F(UpdateCheckTest, TheMenuItemRunsTheCheck) {
+    server.answer(updatePath, "最新版本 v4.2 已发布。");
+    QAction* item = main.window->menuAction(QStringLiteral("检查更新"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(updateRequests(), 1);
+    ASSERT_EQ(main.dialogs->boxes.size(), 1u);
+    expectUpToDateBox(main.dialogs->boxes[0]);
 }
 
 TEST(UpdateCheck, AnUnreachableServiceIsReportedAsUpToDateByTheMenu) {
