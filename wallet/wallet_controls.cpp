@@ -1,11 +1,11 @@
 // The wallet window's controls at their designed places, with their fonts and colours.
 #include "wallet/wallet_controls.h"
 
+#include "ui/main/design_fonts.h"
 #include "wallet/amount_key_filter.h"
 #include "wallet/designed_page.h"
 #include "wallet/notice_label.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,21 +17,10 @@ namespace velmora {
 
 namespace {
 
-// The window is designed in "宋体"; where it is missing, the closest installed Chinese faces.
-QFont designFont(int pixelSize, bool bold = false) {
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Serif CJK SC")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 template <typename Control>
 Control* named(Control* control, const QString& name, int pixelSize, bool bold = false) {
     control->setObjectName(name);
-    control->setFont(designFont(pixelSize, bold));
+    control->setFont(songFont(pixelSize, bold));
     return control;
 }
 
@@ -55,7 +44,7 @@ QLineEdit* editBox(const QString& name, const QString& text = QString()) {
 QTabWidget* tabControl(const QString& name, int captionPixelSize) {
     auto* tabs = new QTabWidget;
     tabs->setObjectName(name);
-    tabs->tabBar()->setFont(designFont(captionPixelSize));
+    tabs->tabBar()->setFont(songFont(captionPixelSize));
     return tabs;
 }
 
