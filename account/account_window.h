@@ -1,8 +1,21 @@
 #pragma once
-// The small window in which a member logs in or changes the password.
+// The small window in which a member logs in or changes the password. It also owns the member's
+// session: the account requests, the periodic verification, logout and the saved login.
+#include "account/account_identity.h"
+#include "account/account_request_rules.h"
+#include "account/saved_login.h"
 #include "net/encoding.h"
 
 #include <QWidget>
+
+#include <filesystem>
+#include <thread>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
 
 namespace velmora {
 
@@ -14,20 +27,91 @@ class AccountWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // Designed geometry; the size is the client area's.
+    static constexpr int designedLeft = 50;
+    static constexpr int designedTop = 50;
+    static constexpr int designedWidth = 483;
+    static constexpr int designedHeight = 391;
+    static constexpr int verificationPeriodMs = 10000;
+    static constexpr int accountMaxBytes = 6;
+    static constexpr int passwordMaxBytes = 5;
+
     // Created hidden, owned by the main window.
     explicit AccountWindow(MainWindow& owner);
+    // Waits for a running account request, whose reply is then dropped.
+    ~AccountWindow() override;
 
+    // Refills AccountIdentity, then lays the window out for the mode and shows it, or, at
+    // start-up, restores the saved login and starts the automatic login when it is switched on.
     void prepareAccountWindow(AccountMode mode, const Text& productName, const Text& appCode,
                               const Text& siteBase);
-    // Back to the logged-out state: timer stopped, LoginState reset, display reset, draws refetched.
+    // Back to the logged-out state: timer stopped, LoginState reset, display reset, draws
+    // refetched.
     void logout();
+    // LoginState from the texts as typed, then the member's past draws.
+    void applyLogin(const Text& account, const Text& password);
+    // Sends the request named by requestMode on a worker thread; the reply is acted on here, on
+    // the window's thread. Does nothing while an earlier request is still running.
+    void startAccountRequest();
 
     // The texts of 账号编辑框 and 密码编辑框, in GBK.
     Text accountText() const;
     Text passwordText() const;
 
+    const AccountIdentity& accountIdentity() const { return m_identity; }
+    RequestMode requestMode() const { return m_requestMode; }
+    bool verificationActive() const { return m_verificationActive; }
+    bool requestRunning() const { return m_requestRunning; }
+    const LoginFlags& loginFlags() const { return m_loginFlags; }
+    // 时钟1: the verification timer, running every 10 s while a member is logged in.
+    QTimer* verificationTimer() const { return m_verificationTimer; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void createControls();
+    void showLoginMode();
+    void showChangePasswordMode();
+    void fitAndShow();
+    void confirm();
+    // Enter or Tab in one of the edit boxes.
+    void onEditBoxKey(QLineEdit* box);
+
+    void setRequestControlsEnabled(bool enabled);
+    void actOnAccountReply(RequestMode mode, const Text& replyText);
+    void endSession();
+
+    void loadSavedLogin();
+    void saveCredentials();
+    void saveLoginSettings();
+    void onAutoLoginClicked();
+    void onRememberPasswordClicked();
+    void forgetSavedPassword();
+    // Without a Documents folder there is nowhere to keep the files: empty then.
+    std::filesystem::path savedFilePath(const Text& suffix) const;
+
     MainWindow& m_owner;
+    AccountIdentity m_identity;
+    LoginFlags m_loginFlags;
+    RequestMode m_requestMode = RequestMode::none;
+    bool m_verificationActive = false;
+    bool m_requestRunning = false;
+    std::thread m_worker;
+
+    QLabel* m_accountLabel = nullptr;              // 账号标签
+    QLineEdit* m_accountEdit = nullptr;            // 账号编辑框
+    QLabel* m_passwordLabel = nullptr;             // 密码标签
+    QLineEdit* m_passwordEdit = nullptr;           // 密码编辑框
+    QLabel* m_confirmLabel = nullptr;              // 确认密码标签
+    QLineEdit* m_confirmEdit = nullptr;            // 确认密码编辑框
+    QCheckBox* m_autoLoginBox = nullptr;           // 自动登录选择框
+    QCheckBox* m_rememberPasswordBox = nullptr;    // 记住密码选择框
+    QPushButton* m_changePasswordButton = nullptr; // 修改密码按钮
+    QPushButton* m_confirmButton = nullptr;        // 注册登录按钮
+    QLabel* m_footer = nullptr;                    // 版权标签
+    QTimer* m_verificationTimer = nullptr;         // 时钟1
 };
 
 } // namespace velmora

@@ -1,0 +1,118 @@
+// The member's session: login, password change and verification requests, and logout.
+//
+// Only the transfer runs on the worker thread. The window's thread disables the controls and
+// reads the boxes before it starts the worker, and acts on the reply once the worker has handed
+// it back, so every change to controls, LoginState, the timer and message boxes happens on the
+// window's thread in order, and the worker never waits on a window that may be going away.
+#include "account/account_window.h"
+
+#include "net/qt_text.h"
+#include "net/request.h"
+#include "ui/main/main_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace velmora {
+
+namespace {
+
+const QString networkErrorText = QStringLiteral("网络错误：请重试！");
+
+} // namespace
+
+void AccountWindow::startAccountRequest() {
+    // One account request at a time: a tick of 时钟1 during a request is simply skipped.
+    if (m_requestRunning || m_requestMode == RequestMode::none) {
+        return;
+    }
+    m_requestRunning = true;
+    const RequestMode mode = m_requestMode;
+    setRequestControlsEnabled(false);
+    const LoginState& login = m_owner.state().login;
+    const Text currentPassword = login.loggedIn() ? login.passwordParam : Text();
+    const Text url =
+        accountRequestUrl(mode, m_identity, accountText(), passwordText(), currentPassword);
+    m_worker = std::thread([this, mode, url] {
+        Text reply = decodeReply(fetchUrlBytes(url));
+        QMetaObject::invokeMethod(
+            this, [this, mode, reply = std::move(reply)] { actOnAccountReply(mode, reply); },
+            Qt::QueuedConnection);
+    });
+}
+
+void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
+    // The worker's last act was to hand the reply over; it ends at once.
+    m_worker.join();
+    Dialogs& dialogs = m_owner.dialogs();
+    const AccountReply reply = judgeAccountReply(mode, replyText);
+    const QString message = toQString(reply.message);
+    switch (reply.action) {
+    case ReplyAction::networkError:
+        dialogs.stop(QStringLiteral("错误"), networkErrorText);
+        break;
+    case ReplyAction::nothing:
+        break;
+    case ReplyAction::loggedIn:
+        hide();
+        applyLogin(accountText(), passwordText());
+        m_requestMode = RequestMode::verification;
+        m_verificationTimer->start(verificationPeriodMs);
+        m_verificationActive = true;
+        saveCredentials();
+        dialogs.information(QStringLiteral("已登陆"), message);
+        break;
+    case ReplyAction::passwordChanged:
+        endSession();
+        dialogs.information(QStringLiteral("已修改"), message);
+        prepareAccountWindow(AccountMode::login, m_identity.productName, m_identity.appCode,
+                             m_identity.siteBase);
+        break;
+    case ReplyAction::refused:
+        endSession();
+        dialogs.information(QStringLiteral("登陆失败"), message);
+        break;
+    case ReplyAction::failed:
+        endSession();
+        dialogs.information(QStringLiteral("修改失败"), message);
+        break;
+    }
+    setRequestControlsEnabled(true);
+    m_requestRunning = false;
+}
+
+// A logout caused by the service's answer also ends the verification.
+void AccountWindow::endSession() {
+    logout();
+    m_verificationTimer->stop();
+    m_verificationActive = false;
+}
+
+void AccountWindow::setRequestControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_accountEdit, m_passwordEdit, m_confirmEdit, m_autoLoginBox, m_rememberPasswordBox,
+             m_changePasswordButton, m_confirmButton}) {
+        control->setEnabled(enabled);
+    }
+}
+
+void AccountWindow::applyLogin(const Text& account, const Text& password) {
+    LoginState& login = m_owner.state().login;
+    login.accountParam = toRequestForm(account);
+    login.passwordParam = toRequestForm(password);
+    m_owner.fetchPastDraws(login.accountParam, login.passwordParam, Text());
+}
+
+void AccountWindow::logout() {
+    m_verificationTimer->stop();
+    LoginState& login = m_owner.state().login;
+    login.setLoggedOut();
+    m_owner.showNoRecommendation();
+    m_owner.resetGrid();
+    m_owner.fillLibrarySelector();
+    m_owner.fetchPastDraws(login.accountParam, login.passwordParam, Text());
+}
+
+} // namespace velmora

@@ -1,0 +1,114 @@
+// The saved login of the login window: the credentials file, the settings file and the two check
+// boxes that decide what is restored at the next start.
+#include "account/account_window.h"
+
+#include "net/qt_text.h"
+#include "platform/file_attributes.h"
+#include "platform/saved_file_crypto.h"
+#include "ui/main/main_window.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+std::optional<Text> readSavedFile(const std::filesystem::path& path) {
+    if (path.empty() || !fileExists(path)) {
+        return std::nullopt;
+    }
+    return readWholeFile(path).value_or(Text());
+}
+
+} // namespace
+
+std::filesystem::path AccountWindow::savedFilePath(const Text& suffix) const {
+    const QString& folder = m_owner.environment().documentsFolder;
+    if (folder.isEmpty()) {
+        return {};
+    }
+    return std::filesystem::path(QFile::encodeName(folder).toStdString()) /
+           savedFileName(m_identity.productName, suffix);
+}
+
+void AccountWindow::loadSavedLogin() {
+    std::optional<Text> credentials = readSavedFile(savedFilePath(savedCredentialsSuffix()));
+    if (credentials) {
+        // A file that is not ours, was written under another key or was changed yields nothing.
+        credentials = textOf(decryptSavedFile(*credentials, m_owner.environment().credentialsKey));
+    }
+    const std::optional<Text> settings = readSavedFile(savedFilePath(loginSettingsSuffix()));
+
+    SavedLoginView view{accountText(), passwordText(), m_autoLoginBox->isChecked(),
+                        m_rememberPasswordBox->isChecked(), m_loginFlags};
+    view = restoreSavedLogin(std::move(view), credentials, settings);
+    m_accountEdit->setText(toQString(view.account));
+    m_passwordEdit->setText(toQString(view.password));
+    m_autoLoginBox->setChecked(view.autoLoginChecked);
+    m_rememberPasswordBox->setChecked(view.rememberPasswordChecked);
+    m_loginFlags = view.flags;
+}
+
+// The password is kept only when the member asked for it; the account is always kept.
+void AccountWindow::saveCredentials() {
+    const std::filesystem::path path = savedFilePath(savedCredentialsSuffix());
+    if (path.empty()) {
+        return;
+    }
+    const Text password = m_rememberPasswordBox->isChecked() ? passwordText() : Text();
+    const std::string file = encryptSavedFile(credentialsText(accountText(), password),
+                                              m_owner.environment().credentialsKey);
+    if (!file.empty()) {
+        saveReadOnlyFile(path, file);
+    }
+}
+
+void AccountWindow::saveLoginSettings() {
+    const std::filesystem::path path = savedFilePath(loginSettingsSuffix());
+    if (!path.empty()) {
+        saveReadOnlyFile(path, loginSettingsText(m_loginFlags));
+    }
+}
+
+void AccountWindow::onAutoLoginClicked() {
+    const LoginChoices choices =
+        afterAutoLoginClicked(m_autoLoginBox->isChecked(), m_rememberPasswordBox->isChecked());
+    m_rememberPasswordBox->setChecked(choices.rememberPasswordChecked);
+    m_loginFlags = choices.flags;
+    saveLoginSettings();
+}
+
+void AccountWindow::onRememberPasswordClicked() {
+    const LoginChoices choices = afterRememberPasswordClicked(m_autoLoginBox->isChecked(),
+                                                              m_rememberPasswordBox->isChecked());
+    m_autoLoginBox->setChecked(choices.autoLoginChecked);
+    m_loginFlags = choices.flags;
+    saveLoginSettings();
+    if (!choices.rememberPasswordChecked) {
+        forgetSavedPassword();
+    }
+}
+
+// Giving up "记住密码" takes the password off the disk now, not at the next login.
+void AccountWindow::forgetSavedPassword() {
+    const std::filesystem::path path = savedFilePath(savedCredentialsSuffix());
+    const std::optional<Text> file = readSavedFile(path);
+    if (!file) {
+        return;
+    }
+    const Text& key = m_owner.environment().credentialsKey;
+    const auto saved = parseCredentialsText(textOf(decryptSavedFile(*file, key)));
+    if (!saved || saved->password.empty()) {
+        return;
+    }
+    const std::string rewritten = encryptSavedFile(credentialsText(saved->account, Text()), key);
+    if (!rewritten.empty()) {
+        saveReadOnlyFile(path, rewritten);
+    }
+}
+
+} // namespace velmora

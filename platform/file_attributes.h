@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reading and writing for the member's small saved files, which are owner-only.
+// The Windows attribute steps of these files map to permission bits here: "normal" is
+// owner read-write (0600) and "read-only" is owner read-only (0400); hidden and system have
+// no counterpart.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+bool fileExists(const std::filesystem::path& path);
+// The whole content, or nothing when the file cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Both ignore failures (a missing file included); the caller goes on either way.
+void setFileAttributesNormal(const std::filesystem::path& path);
+void setFileAttributesReadOnly(const std::filesystem::path& path);
+
+// Replaces the file's content; a new file is created owner-only. False when it failed.
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Attributes to normal, write, attributes to read-only. False when the write failed.
+bool saveReadOnlyFile(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace velmora
