@@ -53,7 +53,6 @@ LotteryPanel::LotteryPanel(MainWindow& window)
     connect(c.recommendButton, &QPushButton::clicked, this, &LotteryPanel::onRecommendClicked);
     // activated comes only from the member's choice, never from filling the selector.
     connect(c.librarySelector, &QComboBox::activated, this, &LotteryPanel::onLibraryChosen);
-    c.lastResultView->navigate(toQString(urls::lastResultPage(window.environment().homeHost)));
 }
 
 const MainWindowControls& LotteryPanel::controls() const {

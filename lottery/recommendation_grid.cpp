@@ -3,6 +3,7 @@
 #include "lottery/paint_pump.h"
 #include "lottery/recommendation_reply.h"
 #include "net/qt_text.h"
+#include "ui/main/design_fonts.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -72,8 +73,7 @@ void RecommendationGrid::setUp() {
     for (int column = 1; column < columns; ++column) {
         cell(0, column).setForeground(headerTextColour);
     }
-    QFont font = m_table.font();
-    font.setPixelSize(fontPixelHeight);
+    QFont font = windowFont(fontPixelHeight);
     font.setWeight(QFont::Bold);
     font.setItalic(false);
     font.setUnderline(false);
