@@ -191,12 +191,13 @@ TEST(MainWindowLayout, OverlayCoversTheClientAreaDownToTheFooter) {
     EXPECT_EQ(clickArea->geometry(), QRect(QPoint(0, 0), picture->size()));
     EXPECT_TRUE(picture->isVisibleTo(fixture.window.get()));
     EXPECT_EQ(picture->pictureName(), QStringLiteral("introPage1"));
+    EXPECT_TRUE(picture->hasPicture()); // the carried page
 }
 
 TEST(MainWindowLayout, OverlayPictureIsFittedWholeKeepingItsProportions) {
     OverlayPicture box;
     box.resize(849, 436);
-    QPixmap page(1300, 690);
+    QImage page(1300, 690, QImage::Format_ARGB32);
     page.fill(QColor(0, 128, 0));
     box.showPicture(QStringLiteral("guidePage1"), page);
     const QRect drawn = box.pictureRect();

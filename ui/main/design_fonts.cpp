@@ -40,4 +40,12 @@ QFont heiFont(int pixelHeight, bool bold) {
     return designFont(families, pixelHeight, bold);
 }
 
+QFont windowFont(int pixelHeight) {
+    static const QStringList families{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+                                      QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("Source Han Sans SC"),
+                                      QStringLiteral("WenQuanYi Micro Hei")};
+    return designFont(families, pixelHeight, false);
+}
+
 } // namespace velmora

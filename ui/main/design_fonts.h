@@ -8,5 +8,8 @@ namespace velmora {
 // `pixelHeight` is the character height in pixels.
 QFont songFont(int pixelHeight, bool bold = false);
 QFont heiFont(int pixelHeight, bool bold = false);
+// The window's own face for what the design gives no font (menu bar, grid): the Windows UI face,
+// else the machine's CJK sans face.
+QFont windowFont(int pixelHeight);
 
 } // namespace velmora

@@ -44,6 +44,7 @@ const QColor white(255, 255, 255);
 } // namespace
 
 void MainWindow::createControls() {
+    setFont(windowFont(12));
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("客户区"));
     client->setAutoFillBackground(true);

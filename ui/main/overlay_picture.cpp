@@ -2,48 +2,109 @@
 
 #include "ui/main/design_fonts.h"
 
+#include <QImageReader>
 #include <QPainter>
+
+#include <system_error>
 
 namespace velmora {
 
-OverlayPicture::OverlayPicture(QWidget* parent) : QLabel(parent) {}
+namespace {
 
-void OverlayPicture::showPicture(const QString& name) {
-    showPicture(name, QPixmap(QStringLiteral(":/overlay/%1.png").arg(name)));
+QImage fitted(const QImage& picture, const QSize& pixels) {
+    if (picture.isNull() || pixels.isEmpty() || picture.size() == pixels) {
+        return picture;
+    }
+    return picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void OverlayPicture::showPicture(const QString& name, const QPixmap& picture) {
+QImage decodeFitted(const QString& path, const QSize& pixels) {
+    QImageReader reader(path);
+    return fitted(reader.read(), pixels);
+}
+
+QSize fittedSize(const QSize& picture, const QSize& box) {
+    return picture.scaled(box, Qt::KeepAspectRatio);
+}
+
+} // namespace
+
+OverlayPicture::OverlayPicture(QWidget* parent) : QLabel(parent) {}
+
+OverlayPicture::~OverlayPicture() {
+    if (m_pending.valid()) {
+        m_pending.wait();
+    }
+}
+
+QString OverlayPicture::resourcePath() const {
+    return QStringLiteral(":/overlay/%1.png").arg(m_name);
+}
+
+void OverlayPicture::showPicture(const QString& name) {
+    if (m_pending.valid()) {
+        m_pending.wait();
+    }
     m_name = name;
-    m_picture = picture;
-    m_scaled = QPixmap();
+    m_source = QImage();
+    m_fitted = QImage();
+    m_pictureSize = QImageReader(resourcePath()).size();
+    if (m_pictureSize.isValid()) {
+        const QSize pixels = fittedSize(m_pictureSize, size()) * devicePixelRatioF();
+        try {
+            m_pending = std::async(std::launch::async, decodeFitted, resourcePath(), pixels);
+        } catch (const std::system_error&) {
+            m_pending = {}; // no thread to spare: the first paint decodes it
+        }
+    }
+    update();
+}
+
+void OverlayPicture::showPicture(const QString& name, const QImage& picture) {
+    if (m_pending.valid()) {
+        m_pending.wait();
+    }
+    m_name = name;
+    m_source = picture;
+    m_fitted = QImage();
+    m_pictureSize = picture.isNull() ? QSize() : picture.size();
     update();
 }
 
 QRect OverlayPicture::pictureRect() const {
-    if (m_picture.isNull()) {
+    if (!hasPicture()) {
         return {};
     }
-    const QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    const QSize drawn = fittedSize(m_pictureSize, size());
+    return QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
+}
+
+const QImage& OverlayPicture::fittedPicture(const QSize& pixels) {
+    if (m_pending.valid()) {
+        m_fitted = m_pending.get();
+    }
+    if (m_fitted.size() != pixels) {
+        // The box changed size since the picture was fitted, or it was handed over whole.
+        m_fitted =
+            m_source.isNull() ? decodeFitted(resourcePath(), pixels) : fitted(m_source, pixels);
+    }
+    return m_fitted;
 }
 
 void OverlayPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const QRect target = pictureRect();
-    if (target.isEmpty()) {
+    const qreal ratio = devicePixelRatioF();
+    const QImage& picture = target.isEmpty() ? QImage() : fittedPicture(target.size() * ratio);
+    if (picture.isNull()) {
         painter.setPen(QColor(128, 128, 128));
         painter.setFont(heiFont(20));
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("点击继续"));
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = target.size() * ratio;
-    if (m_scaled.size() != pixels) {
-        m_scaled = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaled.setDevicePixelRatio(ratio);
-    }
-    painter.drawPixmap(target.topLeft(), m_scaled);
+    painter.drawImage(target, picture);
 }
 
 } // namespace velmora

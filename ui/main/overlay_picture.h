@@ -1,8 +1,12 @@
 #pragma once
 // The tutorial overlay's picture box. The pictures are larger than the box; each is scaled
-// smoothly to fit it whole, keeping its proportions, and centred on a white ground.
+// smoothly to fit it whole, keeping its proportions, and centred on a white ground. Decoding
+// and scaling a page runs off the GUI thread, so it overlaps the rest of the window's start-up;
+// only the fitted copy is kept.
+#include <QImage>
 #include <QLabel>
-#include <QPixmap>
+
+#include <future>
 
 namespace velmora {
 
@@ -11,14 +15,15 @@ class OverlayPicture : public QLabel {
 
 public:
     explicit OverlayPicture(QWidget* parent = nullptr);
+    ~OverlayPicture() override;
 
     // Shows the carried picture of that name (":/overlay/<name>.png"). A picture that is not
     // carried leaves a plain page that still takes clicks.
     void showPicture(const QString& name);
     // Shows a picture already at hand under that name.
-    void showPicture(const QString& name, const QPixmap& picture);
+    void showPicture(const QString& name, const QImage& picture);
     QString pictureName() const { return m_name; }
-    bool hasPicture() const { return !m_picture.isNull(); }
+    bool hasPicture() const { return m_pictureSize.isValid(); }
     // Where the picture is drawn inside the box.
     QRect pictureRect() const;
 
@@ -26,9 +31,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString resourcePath() const;
+    const QImage& fittedPicture(const QSize& pixels);
+
     QString m_name;
-    QPixmap m_picture;
-    QPixmap m_scaled; // m_picture at the size of the last paint
+    QSize m_pictureSize; // of the picture as carried; invalid when there is none
+    QImage m_source;     // only for pictures handed over whole
+    std::future<QImage> m_pending;
+    QImage m_fitted;
 };
 
 } // namespace velmora

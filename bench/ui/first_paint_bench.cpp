@@ -1,0 +1,282 @@
+// velmora_ui_bench [runs]: process start to first paint, and peak memory, of the real main
+// window (with its last-result page loaded) beside a bare QMainWindow of the same size, run
+// side by side in one go. Each measurement is a fresh process: the harness notes the
+// monotonic clock, spawns itself as a child, and the child reports when its first frame has
+// been painted and how much memory it held at its peak.
+//
+// The offscreen platform is always measured; with DISPLAY set (e.g. under
+//   xvfb-run -a -s "-screen 0 1366x768x24" velmora_ui_bench)
+// the xcb platform is measured too. The last-result page comes from a small server in the
+// harness, or from VELMORA_BENCH_HOST (host:port of a running velmora-service).
+#include "app/app_environment.h"
+#include "app/app_state.h"
+#include "ui/main/html_view.h"
+#include "ui/main/main_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <httplib.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long monotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+long peakMemoryKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').front().toLong();
+        }
+    }
+    return -1;
+}
+
+// ---- child side ------------------------------------------------------------------------
+
+// Notes the end of the first frame: the first paint event starts a zero timer, which runs
+// once the whole window has been painted and flushed.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(std::function<void()> done) : m_done(std::move(done)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            m_seen = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_done);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+    bool m_seen = false;
+};
+
+int runChild(const std::string& kind, const std::string& host, long long startedAt) {
+    int argc = 1;
+    char name[] = "velmora_ui_bench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QTemporaryDir documents;
+    double paintMs = -1;
+    std::unique_ptr<QMainWindow> window;
+    velmora::AppState state;
+    velmora::HtmlView* page = nullptr;
+
+    const auto report = [&] {
+        std::printf("paint_ms=%.3f peak_kib=%ld\n", paintMs, peakMemoryKib());
+        std::fflush(stdout);
+        application.exit(0);
+    };
+    // Memory is read once the page has arrived and the window has caught up with it.
+    const auto afterPage = [&] { QTimer::singleShot(200, report); };
+    FirstFrame firstFrame([&] {
+        paintMs = (monotonicNanoseconds() - startedAt) / 1e6;
+        if (page == nullptr || !page->isLoading()) {
+            afterPage();
+        } else {
+            QObject::connect(page, &velmora::HtmlView::loadFinished, afterPage);
+        }
+    });
+
+    if (kind == "main") {
+        velmora::AppEnvironment environment = velmora::AppEnvironment::fromPlatform();
+        environment.homeHost = host;
+        environment.documentsFolder = documents.path();
+        auto main = std::make_unique<velmora::MainWindow>(state, environment);
+        page = main->controls().lastResultView;
+        window = std::move(main);
+    } else {
+        window = std::make_unique<QMainWindow>();
+        window->resize(velmora::MainWindow::overlayWidth, velmora::MainWindow::designedHeight);
+    }
+    window->show();
+    QTimer::singleShot(30'000, [&] { application.exit(1); });
+    return application.exec();
+}
+
+// ---- harness side ----------------------------------------------------------------------
+
+struct Sample {
+    double paintMs;
+    long peakKib;
+};
+
+std::optional<Sample> spawnChild(const char* self, const std::string& platform,
+                                 const std::string& kind, const std::string& host) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back("QT_QPA_PLATFORM=" + platform);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+
+    const std::string startedAt = std::to_string(monotonicNanoseconds());
+    std::string childFlag = "--child", kindArg = kind, hostArg = host, startArg = startedAt;
+    std::string selfArg = self;
+    char* argv[] = {selfArg.data(), childFlag.data(), kindArg.data(),
+                    hostArg.data(), startArg.data(),  nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    std::string output;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Sample sample{};
+    const std::size_t line = output.find("paint_ms=");
+    if (line == std::string::npos || std::sscanf(output.c_str() + line, "paint_ms=%lf peak_kib=%ld",
+                                                 &sample.paintMs, &sample.peakKib) != 2) {
+        return std::nullopt;
+    }
+    return sample;
+}
+
+template <typename T> T median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A last-result page of the size and shape the service serves.
+std::string lastResultPage() {
+    std::string rows;
+    for (int position = 1; position <= 7; ++position) {
+        rows += "<tr><td>第" + std::to_string(position) +
+                "位</td><td>5</td><td><b style=\"color:red\">8</b></td><td>3 1 | 7 6 | 0 9 | 2 4 "
+                "<b style=\"color:red\">5</b></td></tr>";
+    }
+    return "<html><head><meta charset=\"utf-8\"><title>上期预测结果</title></head><body>"
+           "<h3 style=\"color:#0088ff\">第26148期预测结果</h3><p>开奖号码：<b>5 9 8 5 9 7 8</b></p>"
+           "<table border=\"1\" cellspacing=\"0\"><tr><th>位</th><th>开奖</th><th>精选</th>"
+           "<th>等级一至四</th></tr>" +
+           rows + "</table><p>精选号命中 1 位。</p></body></html>";
+}
+
+int runHarness(const char* self, int runs) {
+    httplib::Server server;
+    const std::string page = lastResultPage();
+    server.Get(R"(.*)", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page, "text/html; charset=utf-8");
+    });
+    std::string host;
+    std::thread serverThread;
+    if (const char* given = std::getenv("VELMORA_BENCH_HOST"); given != nullptr && *given != '\0') {
+        host = given;
+    } else {
+        const int port = server.bind_to_any_port("127.0.0.1");
+        serverThread = std::thread([&] { server.listen_after_bind(); });
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        host = "127.0.0.1:" + std::to_string(port);
+    }
+
+    std::vector<std::string> platforms{"offscreen"};
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+        platforms.emplace_back("xcb");
+    }
+    std::printf("%d runs each, page from %s; medians\n", runs, host.c_str());
+    std::printf("%-10s %-6s %14s %14s\n", "platform", "window", "first paint ms", "peak MiB");
+    for (const std::string& platform : platforms) {
+        Sample medians[2]{};
+        const char* kinds[] = {"bare", "main"};
+        std::vector<double> paints[2];
+        std::vector<long> peaks[2];
+        // Interleaved, so both kinds see the same machine load.
+        for (int run = 0; run < runs; ++run) {
+            for (int k = 0; k < 2; ++k) {
+                if (const auto sample = spawnChild(self, platform, kinds[k], host)) {
+                    paints[k].push_back(sample->paintMs);
+                    peaks[k].push_back(sample->peakKib);
+                }
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (paints[k].empty()) {
+                std::printf("%-10s %-6s %14s %14s\n", platform.c_str(), kinds[k], "failed",
+                            "failed");
+                continue;
+            }
+            medians[k] = {median(paints[k]), median(peaks[k])};
+            std::printf("%-10s %-6s %14.1f %14.1f\n", platform.c_str(), kinds[k],
+                        medians[k].paintMs, medians[k].peakKib / 1024.0);
+        }
+        if (!paints[0].empty() && !paints[1].empty()) {
+            std::printf("%-10s main/bare: first paint x%.2f, peak memory x%.2f\n", platform.c_str(),
+                        medians[1].paintMs / medians[0].paintMs,
+                        static_cast<double>(medians[1].peakKib) /
+                            static_cast<double>(medians[0].peakKib));
+        }
+    }
+    if (serverThread.joinable()) {
+        server.stop();
+        serverThread.join();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+        return runChild(argv[2], argv[3], std::atoll(argv[4]));
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    return runHarness("/proc/self/exe", runs);
+}
