@@ -85,6 +85,9 @@ QString fill(QString sheet, const SkinDefinition& s) {
         {"border-width", px(s.borderWidth)},
         {"scroll-width", px(s.scrollWidth)},
         {"scroll-handle-radius", px((s.scrollWidth - 4) / 2)},
+        {"arrow-down", qcolor(s.base).lightness() < 128
+                           ? QStringLiteral(":/velmora-skin/arrow-down-light")
+                           : QStringLiteral(":/velmora-skin/arrow-down-dark")},
     };
     for (const auto& [key, value] : values)
         sheet.replace(QStringLiteral("%{") + QLatin1String(key) + QLatin1Char('}'), value);
@@ -110,6 +113,7 @@ QPushButton:disabled {
     border-color: %{border};
 }
 QMessageBox QPushButton, QDialogButtonBox QPushButton { min-width: 64px; padding: 4px 14px; }
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QLineEdit {
     background: %{base};
     border: %{border-width} solid %{border};
@@ -131,6 +135,16 @@ QComboBox {
     selection-color: %{highlighted-text};
 }
 QComboBox:hover, QComboBox:focus { border-color: %{focus}; }
+QComboBox::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: top right;
+    width: 18px;
+    border: none;
+    border-left: 1px solid %{border};
+    background: %{menu-bar};
+}
+QComboBox::down-arrow { image: url(%{arrow-down}); width: 9px; height: 5px; }
+QComboBox::down-arrow:on { top: 1px; }
 QComboBox QAbstractItemView {
     background: %{base};
     border: %{border-width} solid %{border};

@@ -6,6 +6,7 @@
 #include "skin_test_support.h"
 #include "ui/main/skin_loader.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,9 @@ TEST_F(SkinEngine, SkinFourDrawsTheCommonControlsInSkyBlue) {
     button.resize(120, 40);
     QLineEdit edit;
     edit.resize(120, 30);
+    QComboBox selector;
+    selector.addItem(QStringLiteral("使用注册1月号库数据推算"));
+    selector.resize(300, 22);
     const QColor buttonBefore = pixel(button, 60, 20);
 
     ASSERT_EQ(attachBytes(carriedSkin(4)), velmoraSkinAttached);
@@ -107,6 +111,15 @@ TEST_F(SkinEngine, SkinFourDrawsTheCommonControlsInSkyBlue) {
     EXPECT_TRUE(near(pixel(edit, 0, 15), QColor(0xa8, 0xcf, 0xf5)))
         << pixel(edit, 0, 15).name().toStdString();
     EXPECT_TRUE(near(pixel(edit, 60, 15), Qt::white));
+    // The drop-down arrow is the engine's own picture, drawn in the text colour of the skin.
+    const QImage selectorImage = selector.grab().toImage();
+    bool arrowDrawn = false;
+    for (int x = selectorImage.width() - 18; x < selectorImage.width(); ++x) {
+        for (int y = 0; y < selectorImage.height(); ++y)
+            arrowDrawn =
+                arrowDrawn || near(selectorImage.pixelColor(x, y), QColor(0x4a, 0x6a, 0x8a));
+    }
+    EXPECT_TRUE(arrowDrawn);
 }
 
 // Windows colour their own labels and the grid; the skin must not paint over that.
