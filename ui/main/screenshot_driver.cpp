@@ -22,6 +22,11 @@ QString screenshotPath() {
     return qEnvironmentVariable(hookVariable);
 }
 
+// With VELMORA_SCREENSHOT_STAGE=intro the picture shows the window as it opens, intro and all.
+bool introOnly() {
+    return qEnvironmentVariable("VELMORA_SCREENSHOT_STAGE") == QStringLiteral("intro");
+}
+
 void report(const QString& line) {
     QTextStream(stderr) << "screenshot: " << line << Qt::endl;
 }
@@ -73,7 +78,7 @@ private:
         case Stage::waitForWindow:
             if (m_window.windowHandle() != nullptr && m_window.windowHandle()->isExposed()) {
                 m_window.activateWindow();
-                advance(Stage::closeIntro);
+                advance(introOnly() ? Stage::settle : Stage::closeIntro);
             }
             break;
         case Stage::closeIntro:
