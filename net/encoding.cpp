@@ -15,8 +15,8 @@ struct ConverterCloser {
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 // Every invalid or unmapped input sequence becomes U+FFFD, like the platform's flags-0 conversion.
-void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                                    UConverterCallbackReason reason, UErrorCode* error) {
+void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*,
+                                    int32_t, UConverterCallbackReason reason, UErrorCode* error) {
     if (reason > UCNV_IRREGULAR) {
         return; // reset, close and clone notifications
     }
@@ -31,10 +31,11 @@ ConverterPtr openConverter(int codePage) {
     if (U_FAILURE(error)) {
         return nullptr;
     }
-    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &error);
+    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr,
+                        &error);
     error = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                          &error);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                          nullptr, &error);
     error = U_ZERO_ERROR;
     ucnv_setSubstChars(converter.get(), "?", 1, &error);
     return converter;
@@ -101,10 +102,12 @@ Bytes toUtf16(std::string_view text, int codePage) {
         // UTF-8 and GBK never give more UTF-16 units than input bytes.
         std::u16string units(source.size() + 1, u'\0');
         UErrorCode error = U_ZERO_ERROR;
-        const int32_t length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
-                                             source.data(), static_cast<int32_t>(source.size()), &error);
+        const int32_t length =
+            ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
+                          source.data(), static_cast<int32_t>(source.size()), &error);
         if (U_SUCCESS(error) || error == U_STRING_NOT_TERMINATED_WARNING) {
-            result.assign(reinterpret_cast<const char*>(units.data()), static_cast<std::size_t>(length) * 2);
+            result.assign(reinterpret_cast<const char*>(units.data()),
+                          static_cast<std::size_t>(length) * 2);
         }
     }
     result.append(2, '\0');
@@ -130,8 +133,9 @@ Text fromUtf16(std::string_view utf16, int codePage) {
     }
     Text result(units * 3 + 1, '\0'); // at most three bytes per unit in either code page
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, result.data(), static_cast<int32_t>(result.size()),
-                                           source.data(), static_cast<int32_t>(source.size()), &error);
+    const int32_t length =
+        ucnv_fromUChars(converter, result.data(), static_cast<int32_t>(result.size()),
+                        source.data(), static_cast<int32_t>(source.size()), &error);
     if (U_FAILURE(error)) {
         return {};
     }
@@ -139,9 +143,13 @@ Text fromUtf16(std::string_view utf16, int codePage) {
     return textOf(result);
 }
 
-Text gbkToUtf8(std::string_view gbk) { return fromUtf16(toUtf16(gbk, codePageGbk), codePageUtf8); }
+Text gbkToUtf8(std::string_view gbk) {
+    return fromUtf16(toUtf16(gbk, codePageGbk), codePageUtf8);
+}
 
-Text utf8ToGbk(std::string_view utf8) { return fromUtf16(toUtf16(utf8, codePageUtf8), codePageGbk); }
+Text utf8ToGbk(std::string_view utf8) {
+    return fromUtf16(toUtf16(utf8, codePageUtf8), codePageGbk);
+}
 
 Text base64Encode(std::string_view bytes) {
     Text out;
@@ -169,7 +177,8 @@ Text base64Encode(std::string_view bytes) {
 }
 
 Bytes base64Decode(std::string_view text) {
-    // Spaces (half- and full-width, the latter as GBK A1 A1 or UTF-8 E3 80 80) and CR LF pairs go first.
+    // Spaces (half- and full-width, the latter as GBK A1 A1 or UTF-8 E3 80 80) and CR LF pairs go
+    // first.
     Text cleaned;
     cleaned.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -177,11 +186,13 @@ Bytes base64Decode(std::string_view text) {
         if (byte == ' ') {
             continue;
         }
-        if (byte == 0xA1 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA1) {
+        if (byte == 0xA1 && i + 1 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0xA1) {
             ++i;
             continue;
         }
-        if (byte == 0xE3 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        if (byte == 0xE3 && i + 2 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0x80 &&
             static_cast<unsigned char>(text[i + 2]) == 0x80) {
             i += 2;
             continue;
@@ -259,7 +270,8 @@ Text percentDecode(std::string_view text) {
             out += source[i];
             continue;
         }
-        const int value = (16 * percentDigitValue(source, i + 1) + percentDigitValue(source, i + 2)) & 0xFF;
+        const int value =
+            (16 * percentDigitValue(source, i + 1) + percentDigitValue(source, i + 2)) & 0xFF;
         if (value != 0) { // a zero byte would end the text; it adds nothing
             out += static_cast<char>(value);
         }

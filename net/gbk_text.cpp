@@ -3,9 +3,12 @@
 namespace velmora {
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool matchesAt(std::string_view text, std::string_view needle, std::size_t position, bool ignoreAsciiCase) {
+bool matchesAt(std::string_view text, std::string_view needle, std::size_t position,
+               bool ignoreAsciiCase) {
     if (position + needle.size() > text.size()) {
         return false;
     }
@@ -20,17 +23,20 @@ bool matchesAt(std::string_view text, std::string_view needle, std::size_t posit
 }
 
 std::size_t characterLength(std::string_view text, std::size_t position) {
-    const bool doubleByte = isGbkLeadByte(static_cast<unsigned char>(text[position])) && position + 1 < text.size();
+    const bool doubleByte =
+        isGbkLeadByte(static_cast<unsigned char>(text[position])) && position + 1 < text.size();
     return doubleByte ? 2 : 1;
 }
 
 } // namespace
 
-std::size_t gbkFind(std::string_view text, std::string_view needle, std::size_t from, bool ignoreAsciiCase) {
+std::size_t gbkFind(std::string_view text, std::string_view needle, std::size_t from,
+                    bool ignoreAsciiCase) {
     if (needle.empty()) {
         return from <= text.size() ? from : std::string_view::npos;
     }
-    for (std::size_t position = 0; position < text.size(); position += characterLength(text, position)) {
+    for (std::size_t position = 0; position < text.size();
+         position += characterLength(text, position)) {
         if (position >= from && matchesAt(text, needle, position, ignoreAsciiCase)) {
             return position;
         }

@@ -8,7 +8,9 @@
 namespace velmora {
 
 // True when the byte opens a double-byte GBK character.
-constexpr bool isGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool isGbkLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // 0-based position of the first match at or after `from`, stepping over double-byte characters;
 // std::string::npos when there is none.
@@ -17,6 +19,7 @@ std::size_t gbkFind(std::string_view text, std::string_view needle, std::size_t 
 // 0-based position of the last match that starts at a character boundary and ends at or before
 // `endLimit` bytes; npos when there is none.
 std::size_t gbkFindLast(std::string_view text, std::string_view needle,
-                        std::size_t endLimit = std::string_view::npos, bool ignoreAsciiCase = false);
+                        std::size_t endLimit = std::string_view::npos,
+                        bool ignoreAsciiCase = false);
 
 } // namespace velmora

@@ -10,22 +10,29 @@ namespace velmora {
 
 enum class HttpMethod { get = 0, post = 1, head = 2 };
 
-inline constexpr const char* defaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+inline constexpr const char* defaultUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 // A body larger than this counts as a failed request.
 inline constexpr std::size_t maxBodyBytes = 64u * 1024u * 1024u;
+// A response header block that does not fit, with a terminating zero, is not read.
 inline constexpr std::size_t responseHeaderCapacity = 5000;
+// No request waits forever: connecting gives up after this long, and a transfer that delivers
+// less than one byte per second for lowSpeedTimeSeconds is abandoned.
+inline constexpr long connectTimeoutSeconds = 30;
+inline constexpr long lowSpeedTimeSeconds = 60;
+inline constexpr long maxRedirects = 30;
 
 // The ten parameters of a request besides the URL. Fields marked in/out are updated in place.
 struct HttpExchange {
-    int method = 0;                 // in: 0 GET, 1 POST, 2 HEAD; anything else is GET
-    Text postText;                  // in: body for POST and HEAD when postBytes is empty
-    std::optional<Text> cookies;    // in/out: when given, cookies are handled here and merged
-    Text receivedCookies;           // out: the cookies the response set
-    Text headers;                   // in/out: the caller's lines; on return the block sent
-    Text responseHeaders;           // out: the raw response header block
-    bool noRedirect = false;        // in
-    Bytes postBytes;                // in/out: body for POST and HEAD
-    Text proxy;                     // in: empty means a direct connection
+    int method = 0;              // in: 0 GET, 1 POST, 2 HEAD; anything else is GET
+    Text postText;               // in: body for POST and HEAD when postBytes is empty
+    std::optional<Text> cookies; // in/out: when given, cookies are handled here and merged
+    Text receivedCookies;        // out: the cookies the response set
+    Text headers;                // in/out: the caller's lines; on return the block sent
+    Text responseHeaders;        // out: the raw response header block
+    bool noRedirect = false;     // in
+    Bytes postBytes;             // in/out: body for POST and HEAD
+    Text proxy;                  // in: empty means a direct connection
 };
 
 // Returns the response body (empty on failure or an empty body).
@@ -41,6 +48,11 @@ Text textBetween(std::string_view text, std::string_view startMarker, std::strin
 Text receivedCookiesFrom(std::string_view responseHeaders);
 Text mergeCookies(std::string_view cookies, std::string_view receivedCookies);
 // The request header block completed with the default lines, in their fixed order.
-Text completeHeaderBlock(std::string_view callerHeaders, std::string_view url, std::string_view cookies);
+Text completeHeaderBlock(std::string_view callerHeaders, std::string_view url,
+                         std::string_view cookies);
+// The agent named by the caller's "User-Agent:" line, or the default agent.
+Text requestAgent(std::string_view callerHeaders);
+// Every "Set-Cookie" in any letter case written as "Set-Cookie".
+Text normaliseSetCookieCase(std::string_view block);
 
 } // namespace velmora

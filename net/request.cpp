@@ -24,7 +24,9 @@ Bytes fetchUrlBytes(const Text& url) {
     return httpRequest(url, exchange);
 }
 
-Text decodeReply(std::string_view body) { return utf8ToGbk(textOf(body)); }
+Text decodeReply(std::string_view body) {
+    return utf8ToGbk(textOf(body));
+}
 
 TextList splitText(std::string_view text, char separator) {
     TextList pieces;

@@ -20,8 +20,8 @@ Text passwordChange(const Text& siteBase, const Text& appCode, const Text& accou
 Text walletSummary(const Text& siteBase, const Text& appCode, const Text& account,
                    const Text& password);
 // `amount` is percent-encoded here (digits, "." and "-" stay as typed).
-Text withdrawal(const Text& siteBase, const Text& appCode, const Text& account, const Text& password,
-                const Text& amount, const Text& payee);
+Text withdrawal(const Text& siteBase, const Text& appCode, const Text& account,
+                const Text& password, const Text& amount, const Text& payee);
 // Pages on the home host, opened in the browser.
 Text homePage(const Text& homeHost);
 Text predictionNewsPage(const Text& homeHost);
