@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -29,23 +31,30 @@ void AccountWindow::startAccountRequest() {
         return;
     }
     m_requestRunning = true;
-    const RequestMode mode = m_requestMode;
+    m_runningMode = m_requestMode;
     setRequestControlsEnabled(false);
     const LoginState& login = m_owner.state().login;
     const Text currentPassword = login.loggedIn() ? login.passwordParam : Text();
-    const Text url =
-        accountRequestUrl(mode, m_identity, accountText(), passwordText(), currentPassword);
-    m_worker = std::thread([this, mode, url] {
-        Text reply = decodeReply(fetchUrlBytes(url));
-        QMetaObject::invokeMethod(
-            this, [this, mode, reply = std::move(reply)] { actOnAccountReply(mode, reply); },
-            Qt::QueuedConnection);
+    const Text url = accountRequestUrl(m_runningMode, m_identity, accountText(), passwordText(),
+                                       currentPassword);
+    // The worker touches nothing of the window but m_workerReply, which the window reads only
+    // after joining it; the queued call by name carries no data across threads.
+    m_worker = std::thread([this, url] {
+        m_workerReply = decodeReply(fetchUrlBytes(url));
+        QMetaObject::invokeMethod(this, "finishAccountRequest", Qt::QueuedConnection);
     });
 }
 
-void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
-    // The worker's last act was to hand the reply over; it ends at once.
+void AccountWindow::finishAccountRequest() {
+    // The worker's last act was to ask for this call; it ends at once.
     m_worker.join();
+    const Text reply = std::exchange(m_workerReply, Text());
+    actOnAccountReply(m_runningMode, reply);
+    setRequestControlsEnabled(true);
+    m_requestRunning = false;
+}
+
+void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
     Dialogs& dialogs = m_owner.dialogs();
     const AccountReply reply = judgeAccountReply(mode, replyText);
     const QString message = toQString(reply.message);
@@ -79,8 +88,6 @@ void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
         dialogs.information(QStringLiteral("修改失败"), message);
         break;
     }
-    setRequestControlsEnabled(true);
-    m_requestRunning = false;
 }
 
 // A logout caused by the service's answer also ends the verification.

@@ -80,6 +80,8 @@ private:
     void onEditBoxKey(QLineEdit* box);
 
     void setRequestControlsEnabled(bool enabled);
+    // Called on the window's thread once the worker has its reply.
+    Q_INVOKABLE void finishAccountRequest();
     void actOnAccountReply(RequestMode mode, const Text& replyText);
     void endSession();
 
@@ -98,7 +100,9 @@ private:
     RequestMode m_requestMode = RequestMode::none;
     bool m_verificationActive = false;
     bool m_requestRunning = false;
+    RequestMode m_runningMode = RequestMode::none; // the mode of the running request
     std::thread m_worker;
+    Text m_workerReply; // written by the worker, read after joining it
 
     QLabel* m_accountLabel = nullptr;              // 账号标签
     QLineEdit* m_accountEdit = nullptr;            // 账号编辑框
