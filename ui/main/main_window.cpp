@@ -39,6 +39,8 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
     createControls();
     m_lottery = new LotteryPanel(*this);
     createMenus();
+    // The designed height counts a Windows frame; here the menu bar is all there is above the
+    // client area, so the window is sized to give the client area its designed height.
     resize(width(), designedClientHeight + (height() - clientArea().height()));
     onMainWindowCreated();
     attachScreenshotDriver(*this);
