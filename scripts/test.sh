@@ -18,7 +18,7 @@ ctest --test-dir build/asan --output-on-failure -j2 || status=1
 echo "== ThreadSanitizer: account tests (the account worker thread)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF \
   $(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
-cmake --build build/tsan --target account_logic_tests account_window_tests
+cmake --build build/tsan --target account_logic_tests account_window_tests account_service_tests
 TSAN_OPTIONS="suppressions=$PWD/tests/account/tsan.supp" \
   ctest --test-dir build/tsan -R '^account_' --output-on-failure -j2 || status=1
 exit $status
