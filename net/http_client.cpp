@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -48,8 +48,9 @@ public:
     }
 
 private:
-    std::unique_ptr<CURL, EasyCleanup> handle_;
+    // The handle goes first: it refers to the list until it is cleaned up.
     std::unique_ptr<curl_slist, ListFree> headers_;
+    std::unique_ptr<CURL, EasyCleanup> handle_;
 };
 
 // What the server sent back: the final response's raw header block and its body.
