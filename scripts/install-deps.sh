@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tinyproxy xvfb xauth fonts-noto-cjk
+  tinyproxy xvfb xauth curl fonts-noto-cjk
 )
 
 missing=()

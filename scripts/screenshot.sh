@@ -3,7 +3,9 @@
 # 推荐号码. Builds what is missing, starts the reference service with demo data on a temporary
 # database, then the client under Xvfb with VELMORA_SCREENSHOT set: the client clicks through
 # the intro (answering its question with No), waits for the past draws, presses 推荐号码, waits
-# for the last-result page and saves a picture of its main window.
+# for the last-result page and saves a picture of its main window. Then it logs in as the demo
+# member, opens the wallet through the wallet guide and saves both wallet pages beside it
+# (OUTPUT-wallet-earnings.png, OUTPUT-wallet-withdrawal.png).
 #
 # Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),
 # VELMORA_SCREENSHOT_PORT (default 18080; a new build directory is configured for it).

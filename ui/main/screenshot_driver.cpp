@@ -2,12 +2,16 @@
 
 #include "ui/main/html_view.h"
 #include "ui/main/main_window.h"
+#include "wallet/wallet_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +29,19 @@ QString screenshotPath() {
 // With VELMORA_SCREENSHOT_STAGE=intro the picture shows the window as it opens, intro and all.
 bool introOnly() {
     return qEnvironmentVariable("VELMORA_SCREENSHOT_STAGE") == QStringLiteral("intro");
+}
+
+// The reference service's demo member, whose wallet holds rebates.
+const QString demoAccount = QStringLiteral("demo");
+const QString demoPassword = QStringLiteral("12345");
+
+// "shot.png" -> "shot-wallet-earnings.png"
+QString siblingPath(const QString& path, const QString& suffix) {
+    QString base = path;
+    if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        base.chop(4);
+    }
+    return base + suffix + QStringLiteral(".png");
 }
 
 void report(const QString& line) {
@@ -54,7 +71,19 @@ public:
     }
 
 private:
-    enum class Stage { waitForWindow, closeIntro, waitForDraws, recommend, waitForPage, settle };
+    enum class Stage {
+        waitForWindow,
+        closeIntro,
+        waitForDraws,
+        recommend,
+        waitForPage,
+        settle,
+        logIn,
+        waitForLogin,
+        walletGuide,
+        waitForWallet,
+        settleWallet
+    };
 
     static constexpr qint64 patienceMs = 90'000;
 
@@ -69,10 +98,11 @@ private:
 
     void step() {
         const MainWindowControls& controls = m_window.controls();
-        if (m_clock.elapsed() > patienceMs && m_stage != Stage::settle) {
+        if (m_clock.elapsed() > patienceMs && m_stage != Stage::settle &&
+            m_stage != Stage::settleWallet) {
             report(QStringLiteral("gave up waiting; taking the picture as it is"));
             m_failed = true;
-            advance(Stage::settle);
+            advance(m_stage > Stage::settle ? Stage::settleWallet : Stage::settle);
         }
         switch (m_stage) {
         case Stage::waitForWindow:
@@ -104,7 +134,34 @@ private:
             break;
         case Stage::settle:
             if (m_clock.elapsed() - m_stageStart > 500) {
-                finish();
+                saveMainWindow();
+            }
+            break;
+        case Stage::logIn:
+            logInAsDemoMember();
+            advance(Stage::waitForLogin);
+            break;
+        case Stage::waitForLogin:
+            if (m_window.state().login.loggedIn()) {
+                trigger(QStringLiteral("查看收益并提取现金"));
+                advance(Stage::walletGuide);
+            }
+            break;
+        case Stage::walletGuide:
+            if (controls.overlayPicture->isVisible()) {
+                press(controls.overlayClickArea);
+            } else {
+                advance(Stage::waitForWallet);
+            }
+            break;
+        case Stage::waitForWallet:
+            if (walletFilled()) {
+                advance(Stage::settleWallet);
+            }
+            break;
+        case Stage::settleWallet:
+            if (m_clock.elapsed() - m_stageStart > 500) {
+                saveWalletPages();
             }
             break;
         }
@@ -122,12 +179,65 @@ private:
         QCoreApplication::sendEvent(target, &event);
     }
 
+    void trigger(const QString& actionName) {
+        if (auto* action = m_window.findChild<QAction*>(actionName)) {
+            action->trigger();
+        }
+    }
+
+    void logInAsDemoMember() {
+        trigger(QStringLiteral("会员登录"));
+        auto* account = m_window.findChild<QLineEdit*>(QStringLiteral("账号编辑框"));
+        auto* password = m_window.findChild<QLineEdit*>(QStringLiteral("密码编辑框"));
+        auto* confirm = m_window.findChild<QPushButton*>(QStringLiteral("注册登录按钮"));
+        if (account == nullptr || password == nullptr || confirm == nullptr) {
+            report(QStringLiteral("no account window to log in with"));
+            return;
+        }
+        account->setText(demoAccount);
+        password->setText(demoPassword);
+        confirm->click();
+    }
+
+    bool walletFilled() const {
+        const auto* total =
+            m_window.walletWindow()->findChild<QLabel*>(QStringLiteral("总收益标签"));
+        return m_window.walletWindow()->isVisible() && total != nullptr &&
+               total->text() != QStringLiteral("0");
+    }
+
+    bool save(QWidget& widget, const QString& path) {
+        const bool saved = widget.grab().save(path, "PNG");
+        report(saved ? QStringLiteral("saved %1").arg(path)
+                     : QStringLiteral("could not save %1").arg(path));
+        m_failed = m_failed || !saved;
+        return saved;
+    }
+
+    void saveMainWindow() {
+        save(m_window, m_path);
+        if (introOnly()) {
+            finish();
+            return;
+        }
+        advance(Stage::logIn);
+    }
+
+    // Both pages of the wallet, as the member sees them after the wallet guide.
+    void saveWalletPages() {
+        QWidget& wallet = *m_window.walletWindow();
+        save(wallet, siblingPath(m_path, QStringLiteral("-wallet-earnings")));
+        if (auto* pages = wallet.findChild<QTabWidget*>(QStringLiteral("选择夹2"))) {
+            pages->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+        }
+        save(wallet, siblingPath(m_path, QStringLiteral("-wallet-withdrawal")));
+        finish();
+    }
+
     void finish() {
         m_ticker.stop();
-        const bool saved = m_window.grab().save(m_path, "PNG");
-        report(saved ? QStringLiteral("saved %1").arg(m_path)
-                     : QStringLiteral("could not save %1").arg(m_path));
-        QCoreApplication::exit(saved && !m_failed ? 0 : 1);
+        QCoreApplication::exit(m_failed ? 1 : 0);
     }
 
     MainWindow& m_window;
