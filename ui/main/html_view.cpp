@@ -4,8 +4,14 @@
 #include "net/qt_text.h"
 #include "ui/main/html_page.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -38,10 +44,76 @@ QString smallNote(const QString& text) {
         .arg(text.toHtmlEscaped());
 }
 
+// Every page load of the process runs on a thread of its own that this object owns. It lives
+// as a child of the application object, so it goes when the application does, before the
+// program's statics and the libraries' exit handlers: its destructor waits for the loads still
+// running, which the HTTP client's connect and low-speed time-outs keep bounded. A view never
+// waits for a load; it only stops listening for it.
+class PageLoads final : public QObject {
+public:
+    explicit PageLoads(QObject* application) : QObject(application) {}
+    ~PageLoads() override {
+        std::list<Load> running;
+        {
+            const std::lock_guard lock(m_mutex);
+            running.swap(m_running);
+        }
+        running.clear(); // joins each thread
+    }
+    PageLoads(const PageLoads&) = delete;
+    PageLoads& operator=(const PageLoads&) = delete;
+
+    static PageLoads& ofApplication() {
+        static QPointer<PageLoads> loads;
+        if (loads.isNull()) {
+            loads = new PageLoads(QCoreApplication::instance());
+        }
+        return *loads;
+    }
+
+    // Runs `load` on a new thread. Throws std::system_error when no thread can be had.
+    void start(std::function<void()> load) {
+        reapFinished();
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::jthread thread([this, finished, load = std::move(load)] {
+            load();
+            finished->store(true);
+            // Joins this thread soon, rather than at the next load.
+            QMetaObject::invokeMethod(this, &PageLoads::reapFinished, Qt::QueuedConnection);
+        });
+        const std::lock_guard lock(m_mutex);
+        m_running.push_back({std::move(thread), std::move(finished)});
+    }
+
+private:
+    struct Load {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+
+    // Joins the threads whose load is over; each has at most its last statement left to run.
+    void reapFinished() {
+        std::list<Load> over;
+        {
+            const std::lock_guard lock(m_mutex);
+            for (auto it = m_running.begin(); it != m_running.end();) {
+                const auto next = std::next(it);
+                if (it->finished->load()) {
+                    over.splice(over.end(), m_running, it);
+                }
+                it = next;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::list<Load> m_running;
+};
+
 } // namespace
 
-// The loader threads outlive nothing but this box: a view that goes away clears `view` under
-// the lock, so a finished load either reaches a live view or is dropped.
+// What a load hands its result through: a view that goes away clears `view` under the lock,
+// so a finished load either reaches a live view or is dropped.
 struct HtmlView::Mailbox {
     std::mutex mutex;
     HtmlView* view = nullptr;
@@ -69,18 +141,19 @@ void HtmlView::navigate(const QString& address) {
     m_loading = true;
     setHtml(smallNote(QStringLiteral("正在载入…")));
     try {
-        std::thread([mailbox = m_mailbox, generation, url = fromQString(address)] {
-            LoadedPage page = loadPage(url);
-            const std::lock_guard lock(mailbox->mutex);
-            if (HtmlView* view = mailbox->view) {
-                QMetaObject::invokeMethod(
-                    view,
-                    [view, generation, page = std::move(page)] {
-                        view->showReply(generation, page.html, page.ok);
-                    },
-                    Qt::QueuedConnection);
-            }
-        }).detach();
+        PageLoads::ofApplication().start(
+            [mailbox = m_mailbox, generation, url = fromQString(address)] {
+                LoadedPage page = loadPage(url);
+                const std::lock_guard lock(mailbox->mutex);
+                if (HtmlView* view = mailbox->view) {
+                    QMetaObject::invokeMethod(
+                        view,
+                        [view, generation, page = std::move(page)] {
+                            view->showReply(generation, page.html, page.ok);
+                        },
+                        Qt::QueuedConnection);
+                }
+            });
     } catch (const std::system_error&) {
         showReply(generation, QString(), false);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // An HTML view that loads its page through the program's own HTTP client, off the GUI thread,
 // and renders it. A newer navigate() supersedes a load still under way; a page that cannot be
-// loaded leaves a short note in the view.
+// loaded leaves a short note in the view. The load threads belong to the application object,
+// which waits for them when it goes; a view that goes first is simply never told the result.
 #include <QTextBrowser>
 
 #include <memory>
