@@ -1,6 +1,6 @@
 #pragma once
-// A main window with its login window, talking to a scripted peer, with scripted message boxes
-// and fresh Documents and program folders.
+// A main window with its login window, talking to a scripted peer or to the reference service,
+// with scripted message boxes and fresh Documents and program folders.
 #include "account/account_window.h"
 #include "account/saved_login.h"
 #include "net/qt_text.h"
@@ -8,8 +8,9 @@
 #include "platform/file_attributes.h"
 #include "platform/saved_file_crypto.h"
 #include "support/scripted_dialogs.h"
+#include "support/scripted_http_server.h"
+#include "support/service_paths.h"
 #include "support/test_environment.h"
-#include "tests/account/scripted_account_server.h"
 #include "ui/main/main_window.h"
 
 #include <QCheckBox>
@@ -43,22 +44,27 @@ inline bool waitUntil(const std::function<bool()>& condition, int boundMs = 3000
 
 inline const Text productName = utf8ToGbk("Velmora七星彩荐号器");
 
-class AccountFixture : public ::testing::Test {
+// The main window and its login window, pointed at the peer a derived fixture runs. The
+// derived fixture resets the window before its peer goes: a closing window waits for its
+// running request.
+class AccountWindowFixture : public ::testing::Test {
 protected:
-    ~AccountFixture() override {
-        // The window waits for a running request; the peer must still answer it.
-        server.release();
-        window.reset();
-    }
+    virtual Text peerHostPort() const = 0;
 
     // Creates the main window, which prepares the login window for start-up. Its own start-up
     // sequence is kept out of the way.
     void createMainWindow() {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        window = std::make_unique<MainWindow>(state, testEnvironment(folders, server.hostPort()),
+        window = std::make_unique<MainWindow>(state, testEnvironment(folders, peerHostPort()),
                                               std::move(scripted));
         window->initTimer()->stop();
+    }
+    // Ends this run of the program and starts the next one on the same Documents folder.
+    void restart() {
+        window.reset();
+        state = AppState();
+        createMainWindow();
     }
 
     AccountWindow& account() { return *window->accountWindow(); }
@@ -79,23 +85,17 @@ protected:
                                        identity.siteBase);
     }
     void type(const char* box, const QString& text) { edit(box)->setText(text); }
+    void waitForRequest() {
+        ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
+    }
     // Presses the confirm button and waits for the request it started, if any, to finish.
     void confirmAndWait() {
         button("注册登录按钮")->click();
-        ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
+        waitForRequest();
     }
     void tick() {
         QMetaObject::invokeMethod(clock(), "timeout", Qt::DirectConnection);
-        ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
-    }
-    // Logs in through the window in login mode with a scripted "ok".
-    void logIn(const QString& accountText, const QString& password) {
-        server.queueReply(ScriptedAccountServer::loginPath, "ok*欢迎回来");
-        prepare(AccountMode::login);
-        type("账号编辑框", accountText);
-        type("密码编辑框", password);
-        confirmAndWait();
-        ASSERT_TRUE(state.login.loggedIn());
+        waitForRequest();
     }
 
     std::filesystem::path savedPath(const Text& suffix) const {
@@ -126,11 +126,34 @@ protected:
         return titles;
     }
 
-    ScriptedAccountServer server;
     TestFolders folders;
     AppState state;
     ScriptedDialogs* dialogs = nullptr;
     std::unique_ptr<MainWindow> window;
+};
+
+// The login window against a scripted peer.
+class AccountFixture : public AccountWindowFixture {
+protected:
+    ~AccountFixture() override {
+        // The window waits for a running request; the peer must still answer it.
+        server.release();
+        window.reset();
+    }
+
+    Text peerHostPort() const override { return server.hostPort(); }
+
+    // Logs in through the window in login mode with a scripted "ok".
+    void logIn(const QString& accountText, const QString& password) {
+        server.queueReply(loginPath, "ok*欢迎回来");
+        prepare(AccountMode::login);
+        type("账号编辑框", accountText);
+        type("密码编辑框", password);
+        confirmAndWait();
+        ASSERT_TRUE(state.login.loggedIn());
+    }
+
+    ScriptedHttpServer server;
 };
 
 } // namespace velmora::testing

@@ -8,15 +8,7 @@ namespace {
 
 class SavedLoginTest : public AccountFixture {
 protected:
-    void SetUp() override {
-        server.setDefaultReply(ScriptedAccountServer::drawsPath, "2024001*1234567*note|");
-    }
-    // Ends this run of the program and starts the next one on the same Documents folder.
-    void restart() {
-        window.reset();
-        state = AppState();
-        createMainWindow();
-    }
+    void SetUp() override { server.answer(drawsPath, "2024001*1234567*note|"); }
     void expectRestored(const QString& accountText, const QString& password, bool autoLogin,
                         bool remember) {
         EXPECT_EQ(edit("账号编辑框")->text(), accountText);
@@ -31,7 +23,7 @@ TEST_F(SavedLoginTest, NoFilesRestoreNothingAndSendNothing) {
     expectRestored("", "", false, false);
     EXPECT_EQ(account().loginFlags(), (LoginFlags{"0", "0"}));
     EXPECT_FALSE(account().requestRunning());
-    EXPECT_TRUE(server.requestsTo(ScriptedAccountServer::loginPath).empty());
+    EXPECT_TRUE(server.requestsTo(loginPath).empty());
 }
 
 TEST_F(SavedLoginTest, SettingsCombinationsAtStartUp) {
@@ -55,13 +47,13 @@ TEST_F(SavedLoginTest, SettingsCombinationsAtStartUp) {
         if (c.settings) {
             writeLoginSettings(*c.settings);
         }
-        server.queueReply(ScriptedAccountServer::loginPath, "cw*no");
-        const std::size_t loginsBefore = server.requestsTo(ScriptedAccountServer::loginPath).size();
+        server.queueReply(loginPath, "cw*no");
+        const std::size_t loginsBefore = server.requestsTo(loginPath).size();
         createMainWindow();
         expectRestored("abc", c.password, c.autoLogin, c.remember);
         EXPECT_EQ(account().loginFlags(), c.flags) << c.name;
         ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
-        const auto logins = server.requestsTo(ScriptedAccountServer::loginPath);
+        const auto logins = server.requestsTo(loginPath);
         EXPECT_EQ(logins.size(), loginsBefore + (c.autoLogin ? 1 : 0)) << c.name;
         if (c.autoLogin) {
             // Sent with the password box as restored: empty.
@@ -74,12 +66,12 @@ TEST_F(SavedLoginTest, SettingsCombinationsAtStartUp) {
 TEST_F(SavedLoginTest, AutomaticLoginAtStartUpGoesToTheStartUpBaseAndStaysHidden) {
     writeSavedCredentials(credentialsText("abc", "123"));
     writeLoginSettings("1*1");
-    server.queueReply(ScriptedAccountServer::loginPath, "ok*欢迎");
+    server.queueReply(loginPath, "ok*欢迎");
     createMainWindow();
     expectRestored("abc", "123", true, true);
     EXPECT_EQ(account().requestMode(), RequestMode::login);
     ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
-    const auto logins = server.requestsTo(ScriptedAccountServer::loginPath);
+    const auto logins = server.requestsTo(loginPath);
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].value("zh"), toRequestForm("abc"));
     EXPECT_EQ(logins[0].value("mm"), toRequestForm("123"));
@@ -113,7 +105,7 @@ TEST_F(SavedLoginTest, ClickingTheBoxesWritesTheSettingsAndTheNextStartFollowsTh
     logIn(QStringLiteral("abc"), QStringLiteral("123"));
     restart();
     expectRestored("abc", "123", false, true);
-    EXPECT_TRUE(server.requestsTo(ScriptedAccountServer::loginPath).size() == 1u);
+    EXPECT_TRUE(server.requestsTo(loginPath).size() == 1u);
 }
 
 TEST_F(SavedLoginTest, ThePasswordIsKeptOnlyWhileTheMemberAsksForIt) {
@@ -174,7 +166,7 @@ TEST_F(SavedLoginTest, ATamperedOrForeignCredentialsFileRestoresNothing) {
         EXPECT_EQ(account().loginFlags(), (LoginFlags{"0", "0"}));
         EXPECT_FALSE(account().requestRunning());
     }
-    EXPECT_TRUE(server.requestsTo(ScriptedAccountServer::loginPath).empty());
+    EXPECT_TRUE(server.requestsTo(loginPath).empty());
 }
 
 TEST_F(SavedLoginTest, FileNamesFollowTheProductNameOfThePreparation) {

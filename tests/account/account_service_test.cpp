@@ -8,40 +8,14 @@
 namespace velmora::testing {
 namespace {
 
-class AccountServiceTest : public ::testing::Test {
+class AccountServiceTest : public AccountWindowFixture {
 protected:
     AccountServiceTest() { EXPECT_TRUE(service.addMember("张三", "12345")); }
     ~AccountServiceTest() override { window.reset(); }
 
-    void createMainWindow() {
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        window = std::make_unique<MainWindow>(state, testEnvironment(folders, service.hostPort()),
-                                              std::move(scripted));
-        window->initTimer()->stop();
-    }
-    void restart() {
-        window.reset();
-        state = AppState();
-        createMainWindow();
-    }
-    AccountWindow& account() { return *window->accountWindow(); }
-    template <typename Control> Control* control(const char* name) {
-        return account().findChild<Control*>(QString::fromUtf8(name));
-    }
+    Text peerHostPort() const override { return service.hostPort(); }
+
     void menu(const char* item) { window->menuAction(QString::fromUtf8(item))->trigger(); }
-    void type(const char* box, const QString& text) { control<QLineEdit>(box)->setText(text); }
-    void waitForRequest() {
-        ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
-    }
-    void confirmAndWait() {
-        control<QPushButton>("注册登录按钮")->click();
-        waitForRequest();
-    }
-    void tick() {
-        QMetaObject::invokeMethod(account().verificationTimer(), "timeout", Qt::DirectConnection);
-        waitForRequest();
-    }
     // The last box shown, as "title: text".
     QString lastBox() const {
         return dialogs->boxes.empty() ? QString()
@@ -50,10 +24,6 @@ protected:
     }
 
     ServiceProcess service;
-    TestFolders folders;
-    AppState state;
-    ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(AccountServiceTest, AMemberLogsInStaysVerifiedChangesThePasswordAndLogsOut) {

@@ -7,7 +7,7 @@ namespace {
 class AccountSessionTest : public AccountFixture {
 protected:
     void SetUp() override {
-        server.setDefaultReply(ScriptedAccountServer::drawsPath, "2024001*1234567*note|");
+        server.answer(drawsPath, "2024001*1234567*note|");
         createMainWindow();
     }
 
@@ -27,7 +27,7 @@ protected:
                 clock()->isActive(),
                 clock()->interval(),
                 account().verificationActive(),
-                server.requestsTo(ScriptedAccountServer::drawsPath).size(),
+                server.requestsTo(drawsPath).size(),
                 fileExists(savedPath(savedCredentialsSuffix()))};
     }
     // The three recommendation labels, set to something else so a reset shows.
@@ -47,7 +47,7 @@ protected:
         for (const char* name : {"精选号码标签", "综合号1标签", "综合号2标签"}) {
             EXPECT_EQ(mainLabel(name)->text(), QStringLiteral("未 推 荐")) << name;
         }
-        const auto draws = server.requestsTo(ScriptedAccountServer::drawsPath);
+        const auto draws = server.requestsTo(drawsPath);
         ASSERT_EQ(draws.size(), drawRequestsBefore + 1);
         EXPECT_EQ(draws.back().value("zh"), "");
         EXPECT_EQ(draws.back().value("mm"), "1");
@@ -62,14 +62,14 @@ TEST_F(AccountSessionTest, ASuccessfulLoginActsInItsOrderAndEndsWithTheServicesM
             atBox = now();
         }
     };
-    server.queueReply(ScriptedAccountServer::loginPath, "ok*欢迎回来*more");
+    server.queueReply(loginPath, "ok*欢迎回来*more");
     prepare(AccountMode::login);
     type("账号编辑框", QStringLiteral("张三"));
     type("密码编辑框", QStringLiteral("a+b"));
     checkBox("记住密码选择框")->click();
     confirmAndWait();
 
-    const auto logins = server.requestsTo(ScriptedAccountServer::loginPath);
+    const auto logins = server.requestsTo(loginPath);
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].value("zh"), toRequestForm(utf8ToGbk("张三")));
     EXPECT_EQ(logins[0].value("mm"), toRequestForm("a+b"));
@@ -83,7 +83,7 @@ TEST_F(AccountSessionTest, ASuccessfulLoginActsInItsOrderAndEndsWithTheServicesM
     EXPECT_EQ(atBox->clockInterval, 10000);
     EXPECT_TRUE(atBox->verificationActive);
     EXPECT_TRUE(atBox->credentialsSaved);
-    const auto draws = server.requestsTo(ScriptedAccountServer::drawsPath);
+    const auto draws = server.requestsTo(drawsPath);
     ASSERT_EQ(atBox->drawRequests, draws.size());
     ASSERT_FALSE(draws.empty());
     EXPECT_EQ(draws.back().value("zh"), toRequestForm(utf8ToGbk("张三")));
@@ -104,11 +104,10 @@ TEST_F(AccountSessionTest, ASuccessfulLoginActsInItsOrderAndEndsWithTheServicesM
 TEST_F(AccountSessionTest, ControlsAreDisabledWhileARequestRunsAndATickThenIsSkipped) {
     logIn(QStringLiteral("abc"), QStringLiteral("123"));
     server.hold();
-    server.queueReply(ScriptedAccountServer::loginPath, "ok*again");
+    server.queueReply(loginPath, "ok*again");
     QMetaObject::invokeMethod(clock(), "timeout", Qt::DirectConnection);
     ASSERT_TRUE(account().requestRunning());
-    ASSERT_TRUE(
-        waitUntil([&] { return server.requestsTo(ScriptedAccountServer::loginPath).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(loginPath).size() == 2; }));
     for (const char* name : {"账号编辑框", "密码编辑框", "确认密码编辑框", "自动登录选择框",
                              "记住密码选择框", "修改密码按钮", "注册登录按钮"}) {
         EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
@@ -118,7 +117,7 @@ TEST_F(AccountSessionTest, ControlsAreDisabledWhileARequestRunsAndATickThenIsSki
     QMetaObject::invokeMethod(clock(), "timeout", Qt::DirectConnection);
     server.release();
     ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
-    EXPECT_EQ(server.requestsTo(ScriptedAccountServer::loginPath).size(), 2u);
+    EXPECT_EQ(server.requestsTo(loginPath).size(), 2u);
     EXPECT_TRUE(button("注册登录按钮")->isEnabled());
     EXPECT_TRUE(state.login.loggedIn());
     EXPECT_EQ(dialogs->boxes.size(), 1u) << "a verification that succeeds says nothing";
@@ -127,11 +126,11 @@ TEST_F(AccountSessionTest, ControlsAreDisabledWhileARequestRunsAndATickThenIsSki
 TEST_F(AccountSessionTest, ARefusedLoginLogsOutWithTheFullReset) {
     markRecommendationLabels();
     std::size_t drawsBefore = 0;
-    server.queueReply(ScriptedAccountServer::loginPath, "cw*账号或密码错误");
+    server.queueReply(loginPath, "cw*账号或密码错误");
     prepare(AccountMode::login);
     type("账号编辑框", "abc");
     type("密码编辑框", "bad");
-    drawsBefore = server.requestsTo(ScriptedAccountServer::drawsPath).size();
+    drawsBefore = server.requestsTo(drawsPath).size();
     confirmAndWait();
     expectLoggedOutWithFullReset(drawsBefore);
     ASSERT_EQ(dialogs->boxes.size(), 1u);
@@ -150,10 +149,10 @@ TEST_F(AccountSessionTest, ARefusedOrFailedVerificationLogsTheMemberOut) {
         ASSERT_EQ(account().requestMode(), RequestMode::verification);
         markRecommendationLabels();
         dialogs->boxes.clear();
-        server.queueReply(ScriptedAccountServer::loginPath, reply);
-        const std::size_t drawsBefore = server.requestsTo(ScriptedAccountServer::drawsPath).size();
+        server.queueReply(loginPath, reply);
+        const std::size_t drawsBefore = server.requestsTo(drawsPath).size();
         tick();
-        const auto verifications = server.requestsTo(ScriptedAccountServer::loginPath);
+        const auto verifications = server.requestsTo(loginPath);
         EXPECT_EQ(verifications.back().value("zh"), toRequestForm("abc"));
         EXPECT_EQ(verifications.back().value("mm"), toRequestForm("123"));
         expectLoggedOutWithFullReset(drawsBefore);
@@ -167,7 +166,7 @@ TEST_F(AccountSessionTest, AVerificationWithoutAnAnswerKeepsTheMemberLoggedIn) {
     const LoginState before = state.login;
     dialogs->boxes.clear();
     for (const char* reply : {"", "<html>502</html>", "zz*unknown"}) {
-        server.queueReply(ScriptedAccountServer::loginPath, reply);
+        server.queueReply(loginPath, reply);
         tick();
         EXPECT_EQ(state.login.accountParam, before.accountParam) << reply;
         EXPECT_TRUE(clock()->isActive()) << reply;
@@ -179,7 +178,7 @@ TEST_F(AccountSessionTest, AVerificationWithoutAnAnswerKeepsTheMemberLoggedIn) {
 
 TEST_F(AccountSessionTest, AFailedLoginRequestReportsANetworkErrorAndChangesNothing) {
     for (const char* reply : {"", "no separator", "zz*unknown status"}) {
-        server.queueReply(ScriptedAccountServer::loginPath, reply);
+        server.queueReply(loginPath, reply);
         prepare(AccountMode::login);
         type("账号编辑框", "abc");
         type("密码编辑框", "123");
@@ -209,11 +208,11 @@ TEST_F(AccountSessionTest, APasswordChangeLogsOutAndReopensLoginWithTheNewPasswo
             atBox = now();
         }
     };
-    server.queueReply(ScriptedAccountServer::changePath, "cg*密码修改成功");
-    const std::size_t drawsBefore = server.requestsTo(ScriptedAccountServer::drawsPath).size();
+    server.queueReply(changePath, "cg*密码修改成功");
+    const std::size_t drawsBefore = server.requestsTo(drawsPath).size();
     confirmAndWait();
 
-    const auto changes = server.requestsTo(ScriptedAccountServer::changePath);
+    const auto changes = server.requestsTo(changePath);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].value("zh"), toRequestForm("abc"));
     EXPECT_EQ(changes[0].value("mm"), toRequestForm("new"));
@@ -237,13 +236,13 @@ TEST_F(AccountSessionTest, APasswordChangeLogsOutAndReopensLoginWithTheNewPasswo
 }
 
 TEST_F(AccountSessionTest, ALoggedOutPasswordChangeSendsNoCurrentPassword) {
-    server.queueReply(ScriptedAccountServer::changePath, "sb*请先登陆");
+    server.queueReply(changePath, "sb*请先登陆");
     prepare(AccountMode::changePassword);
     type("账号编辑框", "abc");
     type("密码编辑框", "new");
     type("确认密码编辑框", "new");
     confirmAndWait();
-    const auto changes = server.requestsTo(ScriptedAccountServer::changePath);
+    const auto changes = server.requestsTo(changePath);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_FALSE(changes[0].has("ymm"));
     ASSERT_EQ(dialogs->boxes.size(), 1u);
@@ -255,18 +254,18 @@ TEST_F(AccountSessionTest, AnUnansweredPasswordChangeIsSentAgainByTheNextTick) {
     prepare(AccountMode::changePassword);
     type("密码编辑框", "new");
     type("确认密码编辑框", "new");
-    server.queueReply(ScriptedAccountServer::changePath, "");
+    server.queueReply(changePath, "");
     confirmAndWait();
     EXPECT_TRUE(state.login.loggedIn());
     EXPECT_EQ(account().requestMode(), RequestMode::changePassword);
-    server.queueReply(ScriptedAccountServer::changePath, "sb*x");
+    server.queueReply(changePath, "sb*x");
     tick();
-    EXPECT_EQ(server.requestsTo(ScriptedAccountServer::changePath).size(), 2u);
+    EXPECT_EQ(server.requestsTo(changePath).size(), 2u);
 }
 
 TEST_F(AccountSessionTest, LogoutWhileLoggedOutIsHarmlessAndKeepsTheVerificationFlag) {
     markRecommendationLabels();
-    const std::size_t drawsBefore = server.requestsTo(ScriptedAccountServer::drawsPath).size();
+    const std::size_t drawsBefore = server.requestsTo(drawsPath).size();
     account().logout();
     expectLoggedOutWithFullReset(drawsBefore);
 
@@ -280,15 +279,14 @@ TEST_F(AccountSessionTest, LogoutWhileLoggedOutIsHarmlessAndKeepsTheVerification
 
 TEST_F(AccountSessionTest, ClosingTheProgramDuringARequestWaitsForItAndShowsNothing) {
     server.hold();
-    server.queueReply(ScriptedAccountServer::loginPath, "ok*late");
+    server.queueReply(loginPath, "ok*late");
     prepare(AccountMode::login);
     type("账号编辑框", "abc");
     type("密码编辑框", "123");
     int boxesShown = 0;
     dialogs->onBox = [&boxesShown](const RecordedBox&) { ++boxesShown; };
     button("注册登录按钮")->click();
-    ASSERT_TRUE(
-        waitUntil([&] { return !server.requestsTo(ScriptedAccountServer::loginPath).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(loginPath).empty(); }));
     // The answer comes while the window is being destroyed; it is never acted on.
     std::thread releaser([&] { server.release(); });
     window.reset();

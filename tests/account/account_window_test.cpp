@@ -146,24 +146,24 @@ TEST_F(AccountWindowTest, ConfirmChecksInTheirOrder) {
         EXPECT_TRUE(button("注册登录按钮")->isEnabled()) << c.name;
         EXPECT_FALSE(account().requestRunning()) << c.name;
     }
-    EXPECT_TRUE(server.requestsTo(ScriptedAccountServer::loginPath).empty());
-    EXPECT_TRUE(server.requestsTo(ScriptedAccountServer::changePath).empty());
+    EXPECT_TRUE(server.requestsTo(loginPath).empty());
+    EXPECT_TRUE(server.requestsTo(changePath).empty());
 }
 
 TEST_F(AccountWindowTest, LoginModeNeverComparesTheConfirmationBox) {
-    server.queueReply(ScriptedAccountServer::loginPath, "cw*no");
+    server.queueReply(loginPath, "cw*no");
     prepare(AccountMode::login);
     type("账号编辑框", "abc");
     type("密码编辑框", "123");
     type("确认密码编辑框", "999");
     confirmAndWait();
-    EXPECT_EQ(server.requestsTo(ScriptedAccountServer::loginPath).size(), 1u);
+    EXPECT_EQ(server.requestsTo(loginPath).size(), 1u);
     EXPECT_EQ(account().requestMode(), RequestMode::login);
 }
 
 TEST_F(AccountWindowTest, EnterAndTabMoveAlongTheRowsAndConfirmAtTheLast) {
-    server.setDefaultReply(ScriptedAccountServer::loginPath, "cw*no");
-    server.setDefaultReply(ScriptedAccountServer::changePath, "sb*no");
+    server.answer(loginPath, "cw*no");
+    server.answer(changePath, "sb*no");
     std::size_t sent = 0;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
         prepare(AccountMode::changePassword);
@@ -174,11 +174,11 @@ TEST_F(AccountWindowTest, EnterAndTabMoveAlongTheRowsAndConfirmAtTheLast) {
         EXPECT_EQ(account().focusWidget(), edit("密码编辑框")) << key;
         QTest::keyClick(edit("密码编辑框"), key);
         EXPECT_EQ(account().focusWidget(), edit("确认密码编辑框")) << key;
-        EXPECT_EQ(server.requestsTo(ScriptedAccountServer::changePath).size(), sent) << key;
+        EXPECT_EQ(server.requestsTo(changePath).size(), sent) << key;
         QTest::keyClick(edit("确认密码编辑框"), key);
         ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
         ++sent;
-        EXPECT_EQ(server.requestsTo(ScriptedAccountServer::changePath).size(), sent) << key;
+        EXPECT_EQ(server.requestsTo(changePath).size(), sent) << key;
 
         // In login mode the password box is the last row.
         prepare(AccountMode::login);
@@ -186,7 +186,7 @@ TEST_F(AccountWindowTest, EnterAndTabMoveAlongTheRowsAndConfirmAtTheLast) {
         type("密码编辑框", "123");
         QTest::keyClick(edit("密码编辑框"), key);
         ASSERT_TRUE(waitUntil([&] { return !account().requestRunning(); }));
-        EXPECT_EQ(server.requestsTo(ScriptedAccountServer::loginPath).size(), sent) << key;
+        EXPECT_EQ(server.requestsTo(loginPath).size(), sent) << key;
     }
 }
 

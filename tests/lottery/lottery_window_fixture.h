@@ -2,6 +2,8 @@
 // A main window whose lottery requests go to a scripted server, with scripted message boxes.
 #include "lottery/lottery_panel.h"
 #include "support/scripted_dialogs.h"
+#include "support/scripted_http_server.h"
+#include "support/service_paths.h"
 #include "support/test_environment.h"
 #include "ui/main/html_view.h"
 #include "ui/main/main_window.h"
@@ -13,7 +15,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -58,6 +64,25 @@ public:
     AppState state;
     ScriptedDialogs* dialogs = nullptr;
     std::unique_ptr<MainWindow> window;
+};
+
+// The requests the program itself sends, without the pages its HTML views load on their own.
+inline std::vector<std::string> serviceRequests(const ScriptedHttpServer& server) {
+    std::vector<std::string> requests;
+    for (const std::string& target : server.targets()) {
+        const bool page =
+            target.ends_with(".html") || target.starts_with("/soft/qelvarin/php/ycjg.php");
+        if (!page) {
+            requests.push_back(target);
+        }
+    }
+    return requests;
+}
+
+// A lottery window with a scripted server of its own as the home host.
+struct ScriptedLotteryTest : ::testing::Test {
+    ScriptedHttpServer server;
+    LotteryWindow main{server.hostPort()};
 };
 
 } // namespace velmora::testing

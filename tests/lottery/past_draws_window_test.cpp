@@ -1,5 +1,4 @@
 #include "lottery_window_fixture.h"
-#include "scripted_server.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +9,17 @@
 namespace velmora {
 namespace {
 
+using testing::drawsPath;
 using testing::LotteryWindow;
-using testing::ScriptedServer;
+using testing::ScriptedLotteryTest;
 
-const char* const indexPath = "/soft/qelvarin/php/index.php";
-
-struct PastDrawsTest : ::testing::Test {
-    ScriptedServer server;
-    LotteryWindow main{server.host()};
-};
+struct PastDrawsTest : ScriptedLotteryTest {};
 
 TEST_F(PastDrawsTest, ListsEachDrawCountsThemAndRestoresTheButton) {
-    server.answer(indexPath, "25028*3416973*已开奖|25027*8235601|25026|");
+    server.answer(drawsPath, "25028*3416973*已开奖|25027*8235601|25026|");
     main.window->fetchPastDraws("", "1", "");
 
-    EXPECT_EQ(server.serviceRequests(),
+    EXPECT_EQ(serviceRequests(server),
               std::vector<std::string>{"/soft/qelvarin/php/index.php?zh=&mm=1&sc="});
     EXPECT_EQ(main.listLines(), (QStringList{QStringLiteral("第25028期  3 4 1 6 9 7 3  已开奖"),
                                              QStringLiteral("第25027期  8 2 3 5 6 0 1")}));
@@ -45,7 +40,7 @@ TEST_F(PastDrawsTest, TheButtonWaitsWhileTheDrawsAreFetched) {
     QString captionDuringFetch;
     bool enabledDuringFetch = true;
     std::atomic<bool> looked = false;
-    server.answer(indexPath, [&](const httplib::Request&) {
+    server.answer(drawsPath, [&](const httplib::Request&) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!looked && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -70,10 +65,10 @@ TEST_F(PastDrawsTest, TheButtonWaitsWhileTheDrawsAreFetched) {
 }
 
 TEST_F(PastDrawsTest, AReplyWithoutDrawsKeepsTheListButEmptiesTheDrawLists) {
-    server.answer(indexPath, "25028*3416973*x|25027*8235601*y");
+    server.answer(drawsPath, "25028*3416973*x|25027*8235601*y");
     main.window->fetchPastDraws("", "1", "");
     for (const char* reply : {"no draws", "", "|||"}) {
-        server.answer(indexPath, reply);
+        server.answer(drawsPath, reply);
         main.window->fetchPastDraws("", "1", "");
         EXPECT_EQ(main.listLines().size(), 2) << reply;
         EXPECT_EQ(main.controls().libraryInfo->text(),
@@ -92,18 +87,18 @@ TEST_F(PastDrawsTest, TheSelectorOffersThirtySixLibrariesAndFillingItFetchesNoth
     EXPECT_EQ(selector->itemText(0), QStringLiteral("使用注册1月号库数据推算"));
     EXPECT_EQ(selector->itemText(35), QStringLiteral("使用注册36月号库数据推算"));
     EXPECT_EQ(selector->currentIndex(), 0);
-    EXPECT_TRUE(server.serviceRequests().empty());
+    EXPECT_TRUE(serviceRequests(server).empty());
 }
 
 TEST_F(PastDrawsTest, ChoosingALibraryRefetchesItWithTheLoginValues) {
-    server.answer(indexPath, "25028*3416973*x");
+    server.answer(drawsPath, "25028*3416973*x");
     main.window->fillLibrarySelector();
     main.state.login.accountParam = "YWJj";
     main.state.login.passwordParam = "MTIz";
     main.chooseLibrary(12);
     main.state.login.setLoggedOut();
     main.chooseLibrary(1);
-    EXPECT_EQ(server.serviceRequests(),
+    EXPECT_EQ(serviceRequests(server),
               (std::vector<std::string>{"/soft/qelvarin/php/index.php?zh=YWJj&mm=MTIz&sc=12",
                                         "/soft/qelvarin/php/index.php?zh=&mm=1&sc=1"}));
     EXPECT_EQ(main.listLines().size(), 1);
@@ -114,7 +109,7 @@ TEST_F(PastDrawsTest, AChoiceDuringAFetchIsFetchedAfterIt) {
     for (int i = 0; i < 500; ++i) {
         longReply += std::to_string(10000 + i) + "*1234567*x|";
     }
-    server.answer(indexPath, [&](const httplib::Request& request) {
+    server.answer(drawsPath, [&](const httplib::Request& request) {
         return request.get_param_value("sc") == "5" ? std::string("99999*7654321*late") : longReply;
     });
     main.window->fillLibrarySelector();
@@ -129,7 +124,7 @@ TEST_F(PastDrawsTest, AChoiceDuringAFetchIsFetchedAfterIt) {
     main.window->fetchPastDraws("", "1", "");
     EXPECT_NE(listSizeWhenChosen, -1);
     EXPECT_EQ(main.listLines(), QStringList{QStringLiteral("第99999期  7 6 5 4 3 2 1  late")});
-    EXPECT_EQ(server.serviceRequests().back(), "/soft/qelvarin/php/index.php?zh=&mm=1&sc=5");
+    EXPECT_EQ(serviceRequests(server).back(), "/soft/qelvarin/php/index.php?zh=&mm=1&sc=5");
 }
 
 TEST(LastResultView, ShowsThePageOnTheHomeHost) {

@@ -1,5 +1,4 @@
 #include "lottery_window_fixture.h"
-#include "scripted_server.h"
 
 #include "lottery/recommendation_grid.h"
 #include "net/qt_text.h"
@@ -15,10 +14,9 @@
 namespace velmora {
 namespace {
 
+using testing::drawsPath;
 using testing::LotteryWindow;
-using testing::ScriptedServer;
-
-const char* const indexPath = "/soft/qelvarin/php/index.php";
+using testing::ScriptedLotteryTest;
 
 const QString successText =
     QStringLiteral("软件通过对往期号码的计算推荐出下一期最可能出的号码范围及等级，提高了中大奖的几"
@@ -38,11 +36,8 @@ std::string sevenPositions() {
     return records;
 }
 
-struct RecommendationTest : ::testing::Test {
-    ScriptedServer server;
-    LotteryWindow main{server.host()};
-
-    void answerRecommendation(const std::string& utf8Body) { server.answer(indexPath, utf8Body); }
+struct RecommendationTest : ScriptedLotteryTest {
+    void answerRecommendation(const std::string& utf8Body) { server.answer(drawsPath, utf8Body); }
     std::vector<QString> dataCells() const {
         std::vector<QString> cells;
         for (int row = 1; row <= 7; ++row) {
@@ -128,7 +123,7 @@ TEST_F(RecommendationTest, AFullReplyFillsEveryCellTheSelectedLineAndTheCombined
     };
     main.pressRecommend();
 
-    EXPECT_EQ(server.serviceRequests(),
+    EXPECT_EQ(serviceRequests(server),
               std::vector<std::string>{"/soft/qelvarin/php/index.php?zh=&mm=1&sc=1&kz=2"});
     for (int row = 1; row <= 7; ++row) {
         EXPECT_EQ(main.cell(row, 1), QString::number(row));
@@ -163,7 +158,7 @@ TEST_F(RecommendationTest, WhileTheRequestRunsTheLabelsAndGridShowTheWait) {
     std::atomic<bool> looked = false;
     main.window->resetGrid();
     // The reply is held back until the window has been looked at from the GUI thread.
-    server.answer(indexPath, [&](const httplib::Request&) {
+    server.answer(drawsPath, [&](const httplib::Request&) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!looked && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -254,18 +249,18 @@ TEST_F(RecommendationTest, SendsTheChosenLibraryAndTheLoginValues) {
     main.state.login.passwordParam = "MTIz==";
     main.window->fillLibrarySelector();
     for (const int library : {12, 36, 1}) {
-        server.clearTargets();
+        server.clearRequests();
         main.chooseLibrary(library);
         main.pressRecommend();
         const std::string query = "zh=5byg5LiJ&mm=MTIz==&sc=" + std::to_string(library);
-        EXPECT_EQ(server.serviceRequests(),
-                  (std::vector<std::string>{std::string(indexPath) + "?" + query,
-                                            std::string(indexPath) + "?" + query + "&kz=2"}));
+        EXPECT_EQ(serviceRequests(server),
+                  (std::vector<std::string>{std::string(drawsPath) + "?" + query,
+                                            std::string(drawsPath) + "?" + query + "&kz=2"}));
     }
 }
 
 TEST_F(RecommendationTest, CallsHandedOverDuringARecommendationRunAfterIt) {
-    server.answer(indexPath, [](const httplib::Request& request) {
+    server.answer(drawsPath, [](const httplib::Request& request) {
         return request.has_param("kz") ? sevenPositions() : std::string("25028*3416973*x");
     });
     std::size_t requestsAtBox = 0;
@@ -278,13 +273,13 @@ TEST_F(RecommendationTest, CallsHandedOverDuringARecommendationRunAfterIt) {
         main.window->showNoRecommendation();
         main.window->resetGrid();
         main.window->fetchPastDraws("", "1", "");
-        requestsAtBox = server.serviceRequests().size();
+        requestsAtBox = serviceRequests(server).size();
         cellAtBox = main.cell(1, 1);
     };
     main.pressRecommend();
     EXPECT_EQ(requestsAtBox, 1u);
     EXPECT_EQ(cellAtBox, QStringLiteral("1"));
-    EXPECT_EQ(server.serviceRequests().size(), 2u);
+    EXPECT_EQ(serviceRequests(server).size(), 2u);
     EXPECT_EQ(main.cell(1, 1), QStringLiteral("未推荐"));
     EXPECT_EQ(main.controls().selectedLine->text(), QStringLiteral("未 推 荐"));
     EXPECT_EQ(main.controls().pastDrawList->count(), 1);

@@ -1,41 +1,39 @@
 #include "lottery_window_fixture.h"
-#include "scripted_server.h"
 
 #include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
 
+using testing::discoveryPath;
+using testing::drawsPath;
 using testing::LotteryWindow;
-using testing::ScriptedServer;
+using testing::ScriptedHttpServer;
+using testing::updatePath;
 
-const char* const discoveryPath = "/payjs/fh.php";
-const char* const updatePath = "/soft/qelvarin/bbxx_win.php";
-const char* const indexPath = "/soft/qelvarin/php/index.php";
-
-void answerLotteryRequests(ScriptedServer& server) {
+void answerLotteryRequests(ScriptedHttpServer& server) {
     server.answer(updatePath, "暂无新版本");
-    server.answer(indexPath, "25028*3416973*x|25027*8235601*y");
+    server.answer(drawsPath, "25028*3416973*x|25027*8235601*y");
 }
 
 TEST(StartupSequence, AsksInOrderAndMovesToTheDiscoveredHost) {
-    ScriptedServer home;
-    ScriptedServer discovered;
-    home.answer(discoveryPath, discovered.host() + "*1");
+    ScriptedHttpServer home;
+    ScriptedHttpServer discovered;
+    home.answer(discoveryPath, discovered.hostPort() + "*1");
     answerLotteryRequests(home);
     answerLotteryRequests(discovered);
-    LotteryWindow main{home.host()};
+    LotteryWindow main{home.hostPort()};
 
     main.tick();
 
     EXPECT_FALSE(main.window->initTimer()->isActive());
-    EXPECT_EQ(home.serviceRequests(), std::vector<std::string>{"/payjs/fh.php"});
-    EXPECT_EQ(discovered.serviceRequests(),
+    EXPECT_EQ(serviceRequests(home), std::vector<std::string>{"/payjs/fh.php"});
+    EXPECT_EQ(serviceRequests(discovered),
               (std::vector<std::string>{"/soft/qelvarin/bbxx_win.php",
                                         "/soft/qelvarin/php/index.php?zh=&mm=1&sc="}));
-    EXPECT_EQ(main.state.identity.siteBase, "http://" + discovered.host());
-    const QString statistics =
-        QString::fromStdString("http://" + discovered.host() + "/soft/qelvarin/qelvarin4.2.html");
+    EXPECT_EQ(main.state.identity.siteBase, "http://" + discovered.hostPort());
+    const QString statistics = QString::fromStdString("http://" + discovered.hostPort() +
+                                                      "/soft/qelvarin/qelvarin4.2.html");
     EXPECT_EQ(main.controls().statisticsView->address(), statistics);
     EXPECT_EQ(main.controls().librarySelector->count(), 36);
     EXPECT_EQ(main.controls().librarySelector->currentIndex(), 0);
@@ -46,24 +44,24 @@ TEST(StartupSequence, AsksInOrderAndMovesToTheDiscoveredHost) {
     EXPECT_TRUE(main.dialogs->boxes.empty());
 
     // Every later lottery request goes to the discovered host; the last-result page stays home.
-    discovered.clearTargets();
+    discovered.clearRequests();
     main.pressRecommend();
-    EXPECT_EQ(discovered.serviceRequests(),
+    EXPECT_EQ(serviceRequests(discovered),
               std::vector<std::string>{"/soft/qelvarin/php/index.php?zh=&mm=1&sc=1&kz=2"});
     EXPECT_EQ(main.controls().lastResultView->address(),
-              QString::fromStdString("http://" + home.host() + "/soft/qelvarin/php/ycjg.php"));
+              QString::fromStdString("http://" + home.hostPort() + "/soft/qelvarin/php/ycjg.php"));
 }
 
 TEST(StartupSequence, KeepsTheHomeHostWhenDiscoveryNamesNoPlainHost) {
     for (const char* reply :
          {"", "127.0.0.1:1", "127.0.0.1:1*", "evil.example/soft*1", "a@evil.example*1"}) {
-        ScriptedServer home;
+        ScriptedHttpServer home;
         home.answer(discoveryPath, reply);
         answerLotteryRequests(home);
-        LotteryWindow main{home.host()};
+        LotteryWindow main{home.hostPort()};
         main.tick();
-        EXPECT_EQ(main.state.identity.siteBase, "http://" + home.host()) << reply;
-        EXPECT_EQ(home.serviceRequests(),
+        EXPECT_EQ(main.state.identity.siteBase, "http://" + home.hostPort()) << reply;
+        EXPECT_EQ(serviceRequests(home),
                   (std::vector<std::string>{"/payjs/fh.php", "/soft/qelvarin/bbxx_win.php",
                                             "/soft/qelvarin/php/index.php?zh=&mm=1&sc="}))
             << reply;
@@ -71,26 +69,26 @@ TEST(StartupSequence, KeepsTheHomeHostWhenDiscoveryNamesNoPlainHost) {
 }
 
 TEST(StartupSequence, SkipsThePastDrawsWhenTheListAlreadyHoldsThem) {
-    ScriptedServer home;
+    ScriptedHttpServer home;
     answerLotteryRequests(home);
-    LotteryWindow main{home.host()};
+    LotteryWindow main{home.hostPort()};
     // As an automatic login does before the first tick.
     main.window->fetchPastDraws("YWJj", "MTIz", "");
-    home.clearTargets();
+    home.clearRequests();
     main.tick();
-    EXPECT_EQ(home.serviceRequests(),
+    EXPECT_EQ(serviceRequests(home),
               (std::vector<std::string>{"/payjs/fh.php", "/soft/qelvarin/bbxx_win.php"}));
     EXPECT_EQ(main.controls().librarySelector->count(), 36);
 }
 
 TEST(StartupSequence, FetchesThePastDrawsWhenTheListHoldsOnlyOne) {
-    ScriptedServer home;
-    home.answer(indexPath, "25028*3416973*x");
-    LotteryWindow main{home.host()};
+    ScriptedHttpServer home;
+    home.answer(drawsPath, "25028*3416973*x");
+    LotteryWindow main{home.hostPort()};
     main.window->fetchPastDraws("", "1", "");
-    home.clearTargets();
+    home.clearRequests();
     main.tick();
-    EXPECT_EQ(home.serviceRequests().back(), "/soft/qelvarin/php/index.php?zh=&mm=1&sc=");
+    EXPECT_EQ(serviceRequests(home).back(), "/soft/qelvarin/php/index.php?zh=&mm=1&sc=");
 }
 
 TEST(StartupSequence, RunsToTheEndWithTheServiceUnreachable) {

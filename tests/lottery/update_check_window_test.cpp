@@ -1,5 +1,4 @@
 #include "lottery_window_fixture.h"
-#include "scripted_server.h"
 
 #include <QAction>
 
@@ -11,16 +10,12 @@ namespace velmora {
 namespace {
 
 using testing::LotteryWindow;
-using testing::ScriptedServer;
+using testing::ScriptedLotteryTest;
+using testing::updatePath;
 
-const char* const updatePath = "/soft/qelvarin/bbxx_win.php";
-
-struct UpdateCheckTest : ::testing::Test {
-    ScriptedServer server;
-    LotteryWindow main{server.host()};
-
+struct UpdateCheckTest : ScriptedLotteryTest {
     long updateRequests() const {
-        const std::vector<std::string> requests = server.serviceRequests();
+        const std::vector<std::string> requests = serviceRequests(server);
         return std::count(requests.begin(), requests.end(), std::string(updatePath));
     }
     void expectUpToDateBox(const testing::RecordedBox& box) const {
@@ -58,8 +53,8 @@ TEST_F(UpdateCheckTest, FourPointTenReadsAsFourPointOneWhichIsOlder) {
 }
 
 TEST_F(UpdateCheckTest, ANewerVersionAsksAndYesOpensTheDownloadAddress) {
-    const std::string reply = "发现新版本V4.3，修正若干问题。下载地址：HTTP://" + server.host() +
-                              "/dl/velmora.exe。谢谢使用";
+    const std::string reply = "发现新版本V4.3，修正若干问题。下载地址：HTTP://" +
+                              server.hostPort() + "/dl/velmora.exe。谢谢使用";
     server.answer(updatePath, reply);
     main.dialogs->answers = {true};
     main.lottery().checkForUpdate();
@@ -70,8 +65,9 @@ TEST_F(UpdateCheckTest, ANewerVersionAsksAndYesOpensTheDownloadAddress) {
     EXPECT_EQ(box.buttons, DialogButtons::yesNo);
     EXPECT_EQ(box.title, QStringLiteral("检测到新版本"));
     EXPECT_EQ(box.text, QString::fromStdString(reply));
-    EXPECT_EQ(main.dialogs->openedAddresses, std::vector<QString>{QString::fromStdString(
-                                                 "HTTP://" + server.host() + "/dl/velmora.exe")});
+    EXPECT_EQ(main.dialogs->openedAddresses,
+              std::vector<QString>{
+                  QString::fromStdString("HTTP://" + server.hostPort() + "/dl/velmora.exe")});
 }
 
 TEST_F(UpdateCheckTest, NoOpensNothingAndTheMenuShowsTheSameBoxWithoutANewRequest) {

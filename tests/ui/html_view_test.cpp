@@ -1,21 +1,16 @@
 #include "net/encoding.h"
+#include "support/scripted_http_server.h"
 #include "ui/main/html_view.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -24,75 +19,27 @@ namespace {
 
 // Pages on 127.0.0.1: a UTF-8 page, a GBK page, a missing page, and a page held back until
 // the test lets it go.
-class PageServer {
+class PageServer : public testing::ScriptedHttpServer {
 public:
     PageServer() {
-        m_server.Get("/utf8", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<html><body><p>上期预测：<b style=\"color:red\">3</b> 5 7</p></body></html>",
-                "text/html; charset=utf-8");
-        });
-        m_server.Get("/gbk", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                "charset=gb2312\"></head><body>" +
-                    utf8ToGbk("命中两位") + "</body></html>",
-                "text/html");
-        });
-        m_server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 404;
-            response.set_content("<html><body>Not Found</body></html>", "text/html");
-        });
-        m_server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(m_mutex);
-            m_heldRequests++;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_released; });
-            response.set_content("<html><body>older page</body></html>",
-                                 "text/html; charset=utf-8");
-            m_heldAnswered++;
-            m_changed.notify_all();
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~PageServer() {
-        release();
-        m_server.stop();
-        m_thread.join();
+        answer("/utf8",
+               "<html><body><p>上期预测：<b style=\"color:red\">3</b> 5 7</p></body></html>");
+        answer("/gbk", testing::ScriptedReply{
+                           "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                           "charset=gb2312\"></head><body>" +
+                               utf8ToGbk("命中两位") + "</body></html>",
+                           "text/html"});
+        answer("/missing",
+               testing::ScriptedReply{"<html><body>Not Found</body></html>", "text/html", 404});
+        answer("/held", "<html><body>older page</body></html>");
+        hold("/held");
     }
 
     QString address(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path));
+        return QString::fromStdString("http://" + hostPort() + path);
     }
-    bool waitForHeldRequest() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20),
-                                  [this] { return m_heldRequests > 0; });
-    }
-    void release() {
-        const std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool waitForHeldAnswer() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20),
-                                  [this] { return m_heldAnswered > 0; });
-    }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_heldRequests = 0;
-    int m_heldAnswered = 0;
-    bool m_released = false;
+    bool waitForHeldRequest() { return waitForRequests("/held", 1); }
+    bool waitForHeldAnswer() { return waitForAnswers("/held", 1); }
 };
 
 // A port on which nothing listens: bound without listening, then closed again.

@@ -1,8 +1,10 @@
 // Pictures of the wallet's two pages with demo-like data, for looking at the design:
 //   VELMORA_WALLET_SCREENSHOTS=/tmp/shots wallet_window_tests --gtest_filter='WalletLook.*'
 // Without the variable the pictures are still drawn (so drawing keeps working) but not saved.
-#include "scripted_wallet_server.h"
 #include "wallet_fixture.h"
+
+#include "support/scripted_http_server.h"
+#include "support/service_paths.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -11,7 +13,7 @@ namespace velmora {
 namespace {
 
 TEST(WalletLook, BothPagesWithDemoData) {
-    testing::ScriptedWalletServer server;
+    testing::ScriptedHttpServer server;
     testing::WalletShell shell(server.hostPort());
     if (!shell.enterCredentials(QStringLiteral("demo"), QStringLiteral("12345"))) {
         GTEST_SKIP() << "the account window has no edit boxes yet";
@@ -20,10 +22,11 @@ TEST(WalletLook, BothPagesWithDemoData) {
     const auto entry = [](const char* account, const char* amount) {
         return base64Encode(account) + "*" + amount;
     };
-    server.setSummaryReply(entry("小王", "12.5") + "," + entry("lucky8", "30") + "," +
-                           entry("阿强", "8") + "," + entry("星星之火", "15.8") + "|" + "36.3*20*" +
-                           base64Encode("支付宝:demo@example.com|储蓄卡:王小明 6222020200112233") +
-                           "*10");
+    server.answer(testing::summaryPath,
+                  entry("小王", "12.5") + "," + entry("lucky8", "30") + "," + entry("阿强", "8") +
+                      "," + entry("星星之火", "15.8") + "|" + "36.3*20*" +
+                      base64Encode("支付宝:demo@example.com|储蓄卡:王小明 6222020200112233") +
+                      "*10");
     shell.showWallet();
 
     const QString folder = qEnvironmentVariable("VELMORA_WALLET_SCREENSHOTS");

@@ -1,7 +1,9 @@
 // The wallet window against a scripted server: the summary display, the page's controls and
 // the withdrawal's boxes, requests and reply handling.
-#include "scripted_wallet_server.h"
 #include "wallet_fixture.h"
+
+#include "support/scripted_http_server.h"
+#include "support/service_paths.h"
 
 #include "net/encoding.h"
 
@@ -12,8 +14,10 @@
 namespace velmora {
 namespace {
 
-using testing::ScriptedWalletServer;
+using testing::ScriptedHttpServer;
+using testing::summaryPath;
 using testing::WalletShell;
+using testing::withdrawalPath;
 
 std::string base64Utf8(const std::string& utf8) {
     return base64Encode(utf8);
@@ -36,7 +40,13 @@ const QString pendingNotice = QStringLiteral(
 
 class WalletWindowTest : public ::testing::Test {
 protected:
-    ScriptedWalletServer server;
+    WalletWindowTest() {
+        // Until a test scripts them, both requests get an empty page, as from a silent service.
+        server.answer(summaryPath, "");
+        server.answer(withdrawalPath, "");
+    }
+
+    ScriptedHttpServer server;
     WalletShell shell{server.hostPort()};
 };
 
@@ -97,11 +107,12 @@ TEST_F(WalletWindowTest, ControlsAtTheirDesignedPlacesAndSizes) {
 TEST_F(WalletWindowTest, SummaryFillsTheWindow) {
     VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("会员01"), QStringLiteral("pw>>>"));
     shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("pw>>>"));
-    server.setSummaryReply(summaryReply({{"张三", "5"}, {"lisi", "7.50"}}, "12.5", "5",
-                                        "支付宝:pay@example.com|储蓄卡:王五 6222020000", "100"));
+    server.answer(summaryPath,
+                  summaryReply({{"张三", "5"}, {"lisi", "7.50"}}, "12.5", "5",
+                               "支付宝:pay@example.com|储蓄卡:王五 6222020000", "100"));
     shell.showWallet();
 
-    const auto requests = server.summaryRequests();
+    const auto requests = server.requestsTo(summaryPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/payjs/dl.php?zh=" + toRequestForm(utf8ToGbk("会员01")) +
                                       "&mm=" + toRequestForm("pw>>>") + "&lx=qelvarin&cz=tx");
@@ -123,7 +134,7 @@ TEST_F(WalletWindowTest, NoticeInThePendingFieldAndUntouchedPayoutBoxes) {
     VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("kept@x.cn"));
-    server.setSummaryReply("|12.5*0.00**100");
+    server.answer(summaryPath, "|12.5*0.00**100");
     shell.showWallet();
     EXPECT_EQ(shell.text(QStringLiteral("最近提现内容标签")), QStringLiteral("0"));
     EXPECT_EQ(shell.text(QStringLiteral("申请提现信息标签")), QStringLiteral("0.00"));
@@ -135,11 +146,11 @@ TEST_F(WalletWindowTest, UnusableRepliesLeaveTheResetDisplay) {
     VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     for (const std::string reply : {"", "|", "12.5*5*x*100", "<html>error</html>"}) {
-        server.setSummaryReply(summaryReply({{"a", "1"}}, "9", "2", "", "3"));
+        server.answer(summaryPath, summaryReply({{"a", "1"}}, "9", "2", "", "3"));
         shell.showWallet();
         ASSERT_EQ(shell.text(QStringLiteral("总收益标签")), QStringLiteral("14"));
         shell.wallet().hide();
-        server.setSummaryReply(reply);
+        server.answer(summaryPath, reply);
         shell.showWallet();
         for (const char* name :
              {"账户余额内容标签", "累计提现内容标签", "最近提现内容标签", "总收益标签"}) {
@@ -155,7 +166,7 @@ TEST_F(WalletWindowTest, UnusableRepliesLeaveTheResetDisplay) {
 TEST_F(WalletWindowTest, CloseHidesAndTheNextShowRebuildsOnTheFirstPage) {
     VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
-    server.setSummaryReply(summaryReply({{"a", "1"}, {"b", "2"}}, "3", "0", "", "0"));
+    server.answer(summaryPath, summaryReply({{"a", "1"}, {"b", "2"}}, "3", "0", "", "0"));
     shell.showWallet();
     auto* outer = shell.control<QTabWidget>(QStringLiteral("选择夹2"));
     outer->setCurrentIndex(1);
@@ -165,15 +176,15 @@ TEST_F(WalletWindowTest, CloseHidesAndTheNextShowRebuildsOnTheFirstPage) {
     shell.showWallet();
     EXPECT_EQ(shell.detailLines().size(), 2);
     EXPECT_EQ(outer->currentIndex(), 0);
-    EXPECT_EQ(server.summaryRequests().size(), 2u);
+    EXPECT_EQ(server.requestsTo(summaryPath).size(), 2u);
 }
 
 TEST_F(WalletWindowTest, NotLoggedInNoticeComesFirstAndTheSummaryStillLoads) {
     VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
-    server.setSummaryReply("|8*0**0");
+    server.answer(summaryPath, "|8*0**0");
     std::size_t requestsAtNotice = 99;
     shell.dialogs().onBox = [&](const testing::RecordedBox&) {
-        requestsAtNotice = server.summaryRequests().size();
+        requestsAtNotice = server.requestsTo(summaryPath).size();
     };
     shell.showWallet();
     ASSERT_EQ(shell.dialogs().boxes.size(), 1u);
@@ -188,7 +199,7 @@ TEST_F(WalletWindowTest, NotLoggedInNoticeComesFirstAndTheSummaryStillLoads) {
 TEST_F(WalletWindowTest, EmptyAccountBoxesSendNothing) {
     shell.enterCredentials(QString(), QStringLiteral("p"));
     shell.showWallet();
-    EXPECT_TRUE(server.summaryRequests().empty());
+    EXPECT_TRUE(server.requestsTo(summaryPath).empty());
     EXPECT_EQ(shell.text(QStringLiteral("总收益标签")), QStringLiteral("0"));
 }
 
@@ -196,9 +207,9 @@ TEST_F(WalletWindowTest, WalletKeepsTheStartUpBaseAfterHostDiscovery) {
     VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     shell.state().identity.siteBase = "http://127.0.0.1:9";
-    server.setSummaryReply("|4*0**0");
+    server.answer(summaryPath, "|4*0**0");
     shell.showWallet();
-    EXPECT_EQ(server.summaryRequests().size(), 1u);
+    EXPECT_EQ(server.requestsTo(summaryPath).size(), 1u);
     EXPECT_EQ(shell.text(QStringLiteral("账户余额内容标签")), QStringLiteral("4"));
 }
 
@@ -219,7 +230,7 @@ protected:
         shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("secret"));
     }
     void showWithBalance(const std::string& balance) {
-        server.setSummaryReply("|" + balance + "*0**0");
+        server.answer(summaryPath, "|" + balance + "*0**0");
         shell.showWallet();
         shell.control<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(1);
     }
@@ -269,7 +280,7 @@ TEST_F(WithdrawalTest, ZeroBalanceLeavesNothingToWithdraw) {
     ASSERT_EQ(shell.dialogs().boxes.size(), 1u);
     EXPECT_EQ(shell.dialogs().boxes[0].title, QStringLiteral("提现失败"));
     EXPECT_EQ(shell.dialogs().boxes[0].text, QStringLiteral("提现金额不能为0！"));
-    EXPECT_TRUE(server.withdrawalRequests().empty());
+    EXPECT_TRUE(server.requestsTo(withdrawalPath).empty());
 }
 
 TEST_F(WithdrawalTest, WithdrawAllTakesTheBalanceWithDecimals) {
@@ -280,9 +291,9 @@ TEST_F(WithdrawalTest, WithdrawAllTakesTheBalanceWithDecimals) {
 
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("pay@x.cn"));
     shell.dialogs().answers = {true};
-    server.setWithdrawalReply("cg*已受理");
+    server.answer(withdrawalPath, "cg*已受理");
     shell.click(QStringLiteral("提现按钮"));
-    const auto requests = server.withdrawalRequests();
+    const auto requests = server.requestsTo(withdrawalPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].target.find("&tx=12.5&txzh="), std::string::npos) << requests[0].target;
 }
@@ -334,7 +345,7 @@ TEST_F(WithdrawalTest, PayoutTextForEachChoice) {
          QStringLiteral("您确定将3元提现到支付宝 pay@x.cn 吗？")},
     };
     showWithBalance("10");
-    server.setWithdrawalReply("sb*稍后再试");
+    server.answer(withdrawalPath, "sb*稍后再试");
     for (const Case& c : cases) {
         shell.dialogs().boxes.clear();
         setAmount(QStringLiteral("3"));
@@ -349,7 +360,7 @@ TEST_F(WithdrawalTest, PayoutTextForEachChoice) {
         EXPECT_EQ(question.icon, DialogIcon::question);
         EXPECT_EQ(question.buttons, DialogButtons::okCancel);
         EXPECT_EQ(question.text, c.expectedQuestion);
-        const testing::RecordedRequest request = server.withdrawalRequests().back();
+        const testing::RecordedRequest request = server.requestsTo(withdrawalPath).back();
         EXPECT_EQ(request.target, "/payjs/zc.php?zh=" + toRequestForm(utf8ToGbk("会员01")) +
                                       "&mm=" + toRequestForm("secret") +
                                       "&tx=3&txzh=" + toRequestForm(fromQString(c.expectedPayout)) +
@@ -361,8 +372,8 @@ TEST_F(WithdrawalTest, AcceptedRequestRefreshesAndLeavesTheServiceMessage) {
     showWithBalance("10");
     setAmount(QStringLiteral("5"));
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("pay@x.cn"));
-    server.setWithdrawalReply("cg*提现申请已受理");
-    server.setSummaryReply("|5*5*" + base64Utf8("支付宝:pay@x.cn|") + "*0");
+    server.answer(withdrawalPath, "cg*提现申请已受理");
+    server.answer(summaryPath, "|5*5*" + base64Utf8("支付宝:pay@x.cn|") + "*0");
     shell.dialogs().answers = {true};
     int enabledDuringRequest = -1;
     shell.dialogs().onBox = [&](const testing::RecordedBox& box) {
@@ -378,7 +389,7 @@ TEST_F(WithdrawalTest, AcceptedRequestRefreshesAndLeavesTheServiceMessage) {
     EXPECT_EQ(shell.dialogs().boxes[1].icon, DialogIcon::information);
     EXPECT_EQ(enabledDuringRequest, 0);
     EXPECT_EQ(enabledLockedControls(), lockedControls.size());
-    EXPECT_EQ(server.summaryRequests().size(), 2u);
+    EXPECT_EQ(server.requestsTo(summaryPath).size(), 2u);
     EXPECT_EQ(shell.text(QStringLiteral("最近提现内容标签")), QStringLiteral("5"));
     EXPECT_EQ(shell.text(QStringLiteral("申请提现信息标签")), QStringLiteral("提现申请已受理"));
     EXPECT_EQ(amount(), QStringLiteral("5"));
@@ -388,8 +399,8 @@ TEST_F(WithdrawalTest, AcceptedWithoutMessageKeepsTheRefreshedNotice) {
     showWithBalance("10");
     setAmount(QStringLiteral("5"));
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("pay@x.cn"));
-    server.setWithdrawalReply("cg*");
-    server.setSummaryReply("|5*5**0");
+    server.answer(withdrawalPath, "cg*");
+    server.answer(summaryPath, "|5*5**0");
     shell.dialogs().answers = {true};
     shell.click(QStringLiteral("提现按钮"));
     ASSERT_EQ(shell.dialogs().boxes.size(), 2u);
@@ -403,7 +414,7 @@ TEST_F(WithdrawalTest, AcceptedWhileLoggedOutShowsTheNoticeAfterTheSuccessBox) {
     shell.state().login.setLoggedOut();
     setAmount(QStringLiteral("2"));
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("pay@x.cn"));
-    server.setWithdrawalReply("cg*ok");
+    server.answer(withdrawalPath, "cg*ok");
     shell.dialogs().answers = {true};
     shell.click(QStringLiteral("提现按钮"));
     ASSERT_EQ(shell.dialogs().boxes.size(), 3u);
@@ -431,7 +442,7 @@ TEST_F(WithdrawalTest, RefusalsAndNetworkErrors) {
     };
     for (const Case& c : cases) {
         shell.dialogs().boxes.clear();
-        server.setWithdrawalReply(c.reply);
+        server.answer(withdrawalPath, c.reply);
         shell.dialogs().answers = {true};
         shell.click(QStringLiteral("提现按钮"));
         ASSERT_EQ(shell.dialogs().boxes.size(), 2u) << c.reply;
@@ -440,8 +451,8 @@ TEST_F(WithdrawalTest, RefusalsAndNetworkErrors) {
         EXPECT_EQ(shell.dialogs().boxes[1].text, c.text) << c.reply;
     }
     // Refusals do not refresh the display.
-    EXPECT_EQ(server.summaryRequests().size(), 1u);
-    EXPECT_EQ(server.withdrawalRequests().size(), 4u);
+    EXPECT_EQ(server.requestsTo(summaryPath).size(), 1u);
+    EXPECT_EQ(server.requestsTo(withdrawalPath).size(), 4u);
     EXPECT_EQ(enabledLockedControls(), lockedControls.size());
 }
 
@@ -481,7 +492,7 @@ TEST_F(WithdrawalTest, ChecksBeforeAnyRequest) {
         EXPECT_EQ(shell.dialogs().boxes[0].text, c.text);
         EXPECT_EQ(shell.dialogs().boxes[0].icon, DialogIcon::information);
     }
-    EXPECT_TRUE(server.withdrawalRequests().empty());
+    EXPECT_TRUE(server.requestsTo(withdrawalPath).empty());
     EXPECT_EQ(enabledLockedControls(), lockedControls.size());
 }
 
@@ -498,7 +509,7 @@ TEST_F(WithdrawalTest, CancelledConfirmationSendsNothing) {
     shell.click(QStringLiteral("提现按钮"));
     EXPECT_EQ(shell.dialogs().boxes.size(), 1u);
     EXPECT_EQ(enabledWhileAsking, 0);
-    EXPECT_TRUE(server.withdrawalRequests().empty());
+    EXPECT_TRUE(server.requestsTo(withdrawalPath).empty());
     EXPECT_EQ(enabledLockedControls(), lockedControls.size());
 }
 
@@ -538,9 +549,9 @@ TEST_F(WithdrawalTest, AmountTravelsPercentEncoded) {
     ASSERT_EQ(amount(), QStringLiteral("5&tx=9"));
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("pay@x.cn"));
     shell.dialogs().answers = {true};
-    server.setWithdrawalReply("sb*no");
+    server.answer(withdrawalPath, "sb*no");
     shell.click(QStringLiteral("提现按钮"));
-    const auto requests = server.withdrawalRequests();
+    const auto requests = server.requestsTo(withdrawalPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].target.find("&tx=5%26tx%3D9&txzh="), std::string::npos)
         << requests[0].target;
