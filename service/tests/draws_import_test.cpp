@@ -19,18 +19,11 @@ int countOf(const std::string& summary, const std::string& what) {
     return std::regex_search(summary, match, pattern) ? std::stoi(match[1]) : -1;
 }
 
-class RealDraws : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        service = new ServiceProcess(withImportedDraws(sharedDataFile("qxc-draws.csv")));
-    }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
-    static ServiceProcess* service;
-};
-ServiceProcess* RealDraws::service = nullptr;
+velmora::testing::ServiceOptions withTheRealDraws() {
+    return withImportedDraws(sharedDataFile("qxc-draws.csv"));
+}
+
+class RealDraws : public SharedService<withTheRealDraws> {};
 
 TEST_F(RealDraws, SecondImportChangesNothingAndRefusesTheChangedGameRowByRow) {
     const auto again = service->run({"import-draws", sharedDataFile("qxc-draws.csv")});

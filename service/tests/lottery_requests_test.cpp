@@ -11,16 +11,7 @@
 namespace velmora::service::testing {
 namespace {
 
-class DemoService : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(velmora::testing::withDemo()); }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
-    static ServiceProcess* service;
-};
-ServiceProcess* DemoService::service = nullptr;
+class DemoService : public SharedService<velmora::testing::withDemo> {};
 
 struct DrawRecord {
     Text period, digits, note;

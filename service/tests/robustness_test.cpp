@@ -10,16 +10,8 @@
 namespace velmora::service::testing {
 namespace {
 
-class Malformed : public ::testing::TestWithParam<std::string> {
-protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(velmora::testing::withDemo()); }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
-    static ServiceProcess* service;
-};
-ServiceProcess* Malformed::service = nullptr;
+class Malformed
+    : public SharedService<velmora::testing::withDemo, ::testing::TestWithParam<std::string>> {};
 
 TEST_P(Malformed, IsRefusedInItsFormatOrWithA4xx) {
     const auto reply = get(*service, GetParam());

@@ -71,6 +71,19 @@ inline std::string lotteryTarget(const std::string& library, bool recommendation
            (recommendation ? "&kz=2" : "");
 }
 
+// One service shared by a suite whose tests only read from it, started with `options()`: a
+// service per test would spend most of the suite's time starting up.
+template <velmora::testing::ServiceOptions (*options)(), typename Base = ::testing::Test>
+class SharedService : public Base {
+protected:
+    static void SetUpTestSuite() { service = new ServiceProcess(options()); }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+    }
+    static inline ServiceProcess* service = nullptr;
+};
+
 inline std::string sharedDataFile(const std::string& name) {
     const char* folder = std::getenv("VELMORA_SHARED_DATA");
     return std::string(folder ? folder : "../shared/data") + "/" + name;
