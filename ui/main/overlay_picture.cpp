@@ -30,7 +30,11 @@ QSize fittedSize(const QSize& picture, const QSize& box) {
 
 } // namespace
 
-OverlayPicture::OverlayPicture(QWidget* parent) : QLabel(parent) {}
+OverlayPicture::OverlayPicture(QWidget* parent) : QLabel(parent) {
+    // Every pixel of the box is painted (white ground, then the picture), so the controls it
+    // covers need not be painted while it is up: the window's first frame is just the picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 OverlayPicture::~OverlayPicture() {
     if (m_pending.valid()) {
