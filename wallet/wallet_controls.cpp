@@ -41,11 +41,27 @@ QLineEdit* editBox(const QString& name, const QString& text = QString()) {
     return named(new QLineEdit(text), name, 12);
 }
 
-QTabWidget* tabControl(const QString& name, int captionPixelSize) {
+QTabWidget* tabControl(const QString& name) {
     auto* tabs = new QTabWidget;
     tabs->setObjectName(name);
-    tabs->tabBar()->setFont(songFont(captionPixelSize));
     return tabs;
+}
+
+// Tabs go in without captions, and the captions and their face follow once all are in. A tab
+// bar measures its captions as each tab goes in, which would load the caption face (and the
+// fallback faces of the Chinese text) while the window is built; a caption or font given to a
+// hidden tab bar only marks it for measuring when it is first shown. The window is created
+// hidden, so that work waits until the member first opens it.
+void addPage(QTabWidget& tabs, QWidget* page) {
+    tabs.addTab(page, QString());
+}
+
+void captionTabs(QTabWidget& tabs, int pixelSize, std::initializer_list<QString> captions) {
+    tabs.tabBar()->setFont(songFont(pixelSize));
+    int index = 0;
+    for (const QString& caption : captions) {
+        tabs.setTabText(index++, caption);
+    }
 }
 
 // Colours are ours to choose: warm amounts on calm cards, one accent for the actions.
@@ -127,7 +143,7 @@ void createEarningsPage(QTabWidget& tabs, WalletControls& c) {
     c.rebateButton = page->place(
         button(QStringLiteral("躺赚按钮"), QStringLiteral("获 得 持 续 现 金 收 益"), 14),
         {8, 520, 368, 48});
-    tabs.addTab(page, QStringLiteral("收益明细"));
+    addPage(tabs, page);
 }
 
 void createWithdrawalForm(QTabWidget& tabs, WalletControls& c) {
@@ -166,7 +182,7 @@ void createWithdrawalForm(QTabWidget& tabs, WalletControls& c) {
                     {8, 240, 352, 24});
     c.withdrawButton = page->place(
         button(QStringLiteral("提现按钮"), QStringLiteral("立即提现"), 14), {8, 276, 352, 36});
-    tabs.addTab(page, QStringLiteral("提现至支付宝或银行卡"));
+    addPage(tabs, page);
 }
 
 void createWithdrawalPage(QTabWidget& tabs, WalletControls& c) {
@@ -194,21 +210,25 @@ void createWithdrawalPage(QTabWidget& tabs, WalletControls& c) {
     c.pendingNotice = page->place(named(new NoticeLabel, QStringLiteral("申请提现信息标签"), 12),
                                   {8, 210, 368, 24});
     c.pendingNotice->setAlignment(centred);
-    c.innerTabs = page->place(tabControl(QStringLiteral("选择夹1"), 14), {8, 240, 368, 328});
+    c.innerTabs = page->place(tabControl(QStringLiteral("选择夹1")), {8, 240, 368, 328});
     createWithdrawalForm(*c.innerTabs, c);
-    tabs.addTab(page, QStringLiteral("兑换提现"));
+    captionTabs(*c.innerTabs, 14, {QStringLiteral("提现至支付宝或银行卡")});
+    addPage(tabs, page);
 }
 
 } // namespace
 
 WalletControls createWalletControls(QWidget& window) {
     WalletControls c;
-    c.outerTabs = tabControl(QStringLiteral("选择夹2"), 16);
+    // Set before the controls exist, so each control is polished once under it rather than
+    // every control being re-polished when it arrives.
+    window.setStyleSheet(walletStyle);
+    c.outerTabs = tabControl(QStringLiteral("选择夹2"));
     c.outerTabs->setParent(&window);
     c.outerTabs->setGeometry(0, 0, 384, 584);
     createEarningsPage(*c.outerTabs, c);
     createWithdrawalPage(*c.outerTabs, c);
-    window.setStyleSheet(walletStyle);
+    captionTabs(*c.outerTabs, 16, {QStringLiteral("收益明细"), QStringLiteral("兑换提现")});
     return c;
 }
 
