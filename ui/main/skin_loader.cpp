@@ -73,10 +73,15 @@ bool writeCarriedEngine(const QString& path) {
 // The engine's attach function, or null when the engine cannot be had; the program then runs
 // unskinned.
 VelmoraAttachSkinResource loadEngine(const AppEnvironment& environment) {
-    if (carriedSkinEngine().isEmpty() || !ensureSkinEngine(environment))
+    if (carriedSkinEngine().isEmpty())
         return nullptr;
-    const std::optional<SharedLibrary> library = SharedLibrary::loadIfDigestMatches(
-        nativePath(skinEnginePath(environment)), carriedEngineDigest());
+    const std::string path = nativePath(skinEnginePath(environment));
+    // Most starts find the engine an earlier start wrote: loading checks its bytes, so they are
+    // read once. Only a missing or different file is (re)written and checked again.
+    std::optional<SharedLibrary> library =
+        SharedLibrary::loadIfDigestMatches(path, carriedEngineDigest());
+    if (!library && ensureSkinEngine(environment))
+        library = SharedLibrary::loadIfDigestMatches(path, carriedEngineDigest());
     if (!library)
         return nullptr;
     return reinterpret_cast<VelmoraAttachSkinResource>(library->symbol("attachSkinResource"));
