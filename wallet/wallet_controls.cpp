@@ -52,8 +52,13 @@ QTabWidget* tabControl(const QString& name) {
 // fallback faces of the Chinese text) while the window is built; a caption or font given to a
 // hidden tab bar only marks it for measuring when it is first shown. The window is created
 // hidden, so that work waits until the member first opens it.
-void addPage(QTabWidget& tabs, QWidget* page) {
+//
+// A page goes in before its controls: they are then born inside the styled window, instead of
+// the whole page being restyled when it moves in.
+DesignedPage* addPage(QTabWidget& tabs) {
+    auto* page = new DesignedPage(tabs);
     tabs.addTab(page, QString());
+    return page;
 }
 
 void captionTabs(QTabWidget& tabs, int pixelSize, std::initializer_list<QString> captions) {
@@ -120,7 +125,7 @@ QLineEdit:disabled { background: #f3f3f3; color: #9a9a9a; }
 )");
 
 void createEarningsPage(QTabWidget& tabs, WalletControls& c) {
-    auto* page = new DesignedPage(tabs);
+    auto* page = addPage(tabs);
     page->setObjectName(QStringLiteral("收益明细页"));
     const Qt::Alignment centred = Qt::AlignCenter;
     c.totalTitle = page->place(
@@ -143,11 +148,10 @@ void createEarningsPage(QTabWidget& tabs, WalletControls& c) {
     c.rebateButton = page->place(
         button(QStringLiteral("躺赚按钮"), QStringLiteral("获 得 持 续 现 金 收 益"), 14),
         {8, 520, 368, 48});
-    addPage(tabs, page);
 }
 
 void createWithdrawalForm(QTabWidget& tabs, WalletControls& c) {
-    auto* page = new DesignedPage(tabs);
+    auto* page = addPage(tabs);
     page->setObjectName(QStringLiteral("提现至支付宝或银行卡页"));
     c.amountLabel = page->place(label(QStringLiteral("提现金额标签"), QStringLiteral("提现金额：")),
                                 {8, 36, 64, 32});
@@ -182,11 +186,10 @@ void createWithdrawalForm(QTabWidget& tabs, WalletControls& c) {
                     {8, 240, 352, 24});
     c.withdrawButton = page->place(
         button(QStringLiteral("提现按钮"), QStringLiteral("立即提现"), 14), {8, 276, 352, 36});
-    addPage(tabs, page);
 }
 
 void createWithdrawalPage(QTabWidget& tabs, WalletControls& c) {
-    auto* page = new DesignedPage(tabs);
+    auto* page = addPage(tabs);
     page->setObjectName(QStringLiteral("兑换提现页"));
     const Qt::Alignment centred = Qt::AlignCenter;
     c.balanceTitle = page->place(label(QStringLiteral("账户余额标题标签"),
@@ -213,7 +216,6 @@ void createWithdrawalPage(QTabWidget& tabs, WalletControls& c) {
     c.innerTabs = page->place(tabControl(QStringLiteral("选择夹1")), {8, 240, 368, 328});
     createWithdrawalForm(*c.innerTabs, c);
     captionTabs(*c.innerTabs, 14, {QStringLiteral("提现至支付宝或银行卡")});
-    addPage(tabs, page);
 }
 
 } // namespace
