@@ -1,5 +1,6 @@
 #include "ui/main/design_fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace velmora {
@@ -40,11 +41,25 @@ QFont heiFont(int pixelHeight, bool bold) {
     return designFont(families, pixelHeight, bold);
 }
 
+// The first of the faces the machine has, found once. Handing Qt a list whose first face is
+// missing makes every new size and script of the font search for that face again (and ask
+// fontconfig for its fallbacks) before it settles on the same stand-in. Names are compared as
+// the font database lists them; when none is listed, the whole list goes to Qt as it is.
+QStringList installedFirst(const QStringList& families) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            return {family};
+        }
+    }
+    return families;
+}
+
 QFont windowFont(int pixelHeight) {
-    static const QStringList families{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
-                                      QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("Source Han Sans SC"),
-                                      QStringLiteral("WenQuanYi Micro Hei")};
+    static const QStringList families =
+        installedFirst({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+                        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                        QStringLiteral("WenQuanYi Micro Hei")});
     return designFont(families, pixelHeight, false);
 }
 
