@@ -2,7 +2,9 @@
 // window (with its last-result page loaded) beside a bare QMainWindow of the same size, run
 // side by side in one go. Each measurement is a fresh process: the harness notes the
 // monotonic clock, spawns itself as a child, and the child reports when its first frame has
-// been painted and how much memory it held at its peak.
+// been painted and how much memory it held at its peak, after start-up and again once the
+// tutorial overlay is put away and the whole window painted. VELMORA_BENCH_MAPS=1 makes each
+// child list its resident memory by mapping on stderr.
 //
 // The offscreen platform is always measured; with DISPLAY set (e.g. under
 //   xvfb-run -a -s "-screen 0 1366x768x24" velmora_ui_bench)
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,6 +60,33 @@ long peakMemoryKib() {
         }
     }
     return -1;
+}
+
+// With VELMORA_BENCH_MAPS set, the child also lists on stderr what its resident memory is made
+// of, by mapping, largest first: where the megabytes of a window go.
+void printResidentMappings() {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    std::map<std::string, long> residentKib;
+    std::string mapping;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':')) {
+            mapping = fields.size() >= 6 ? fields[5].toStdString() : std::string("[anonymous]");
+        } else if (line.startsWith("Rss:") && fields.size() >= 2) {
+            residentKib[mapping] += fields[1].toLong();
+        }
+    }
+    std::vector<std::pair<long, std::string>> sorted;
+    for (const auto& [name, kib] : residentKib) {
+        sorted.emplace_back(kib, name);
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (std::size_t i = 0; i < sorted.size() && i < 25; ++i) {
+        std::fprintf(stderr, "%8ld KiB  %s\n", sorted[i].first, sorted[i].second.c_str());
+    }
 }
 
 // ---- child side ------------------------------------------------------------------------
@@ -94,13 +125,34 @@ int runChild(const std::string& kind, const std::string& host, long long started
     velmora::AppState state;
     velmora::HtmlView* page = nullptr;
 
+    velmora::MainWindow* mainWindow = nullptr;
+    long startupPeakKib = -1;
+
     const auto report = [&] {
-        std::printf("paint_ms=%.3f peak_kib=%ld\n", paintMs, peakMemoryKib());
+        std::printf("paint_ms=%.3f peak_kib=%ld open_kib=%ld\n", paintMs, startupPeakKib,
+                    peakMemoryKib());
+        if (std::getenv("VELMORA_BENCH_MAPS") != nullptr) {
+            printResidentMappings();
+        }
         std::fflush(stdout);
         application.exit(0);
     };
+    // The tutorial overlay covers most of the window at start; the controls under it are
+    // painted when the member puts it away. That is measured too: the window as it is put away
+    // (overlay hidden, designed width back) and painted whole.
+    const auto putOverlayAway = [&] {
+        startupPeakKib = peakMemoryKib();
+        if (mainWindow == nullptr) {
+            report();
+            return;
+        }
+        mainWindow->controls().overlayPicture->hide();
+        mainWindow->controls().overlayClickArea->hide();
+        mainWindow->resize(state.savedWindowWidth, mainWindow->height());
+        QTimer::singleShot(300, report);
+    };
     // Memory is read once the page has arrived and the window has caught up with it.
-    const auto afterPage = [&] { QTimer::singleShot(200, report); };
+    const auto afterPage = [&] { QTimer::singleShot(200, putOverlayAway); };
     FirstFrame firstFrame([&] {
         paintMs = (monotonicNanoseconds() - startedAt) / 1e6;
         if (page == nullptr || !page->isLoading()) {
@@ -116,6 +168,7 @@ int runChild(const std::string& kind, const std::string& host, long long started
         environment.documentsFolder = documents.path();
         auto main = std::make_unique<velmora::MainWindow>(state, environment);
         page = main->controls().lastResultView;
+        mainWindow = main.get();
         window = std::move(main);
     } else {
         window = std::make_unique<QMainWindow>();
@@ -130,7 +183,8 @@ int runChild(const std::string& kind, const std::string& host, long long started
 
 struct Sample {
     double paintMs;
-    long peakKib;
+    long peakKib;     // after start-up, the last-result page loaded
+    long openPeakKib; // and once the overlay is put away
 };
 
 std::optional<Sample> spawnChild(const char* self, const std::string& platform,
@@ -181,8 +235,9 @@ std::optional<Sample> spawnChild(const char* self, const std::string& platform,
     waitpid(pid, &status, 0);
     Sample sample{};
     const std::size_t line = output.find("paint_ms=");
-    if (line == std::string::npos || std::sscanf(output.c_str() + line, "paint_ms=%lf peak_kib=%ld",
-                                                 &sample.paintMs, &sample.peakKib) != 2) {
+    if (line == std::string::npos ||
+        std::sscanf(output.c_str() + line, "paint_ms=%lf peak_kib=%ld open_kib=%ld",
+                    &sample.paintMs, &sample.peakKib, &sample.openPeakKib) != 3) {
         return std::nullopt;
     }
     return sample;
@@ -232,30 +287,34 @@ int runHarness(const char* self, int runs) {
         platforms.emplace_back("xcb");
     }
     std::printf("%d runs each, page from %s; medians\n", runs, host.c_str());
-    std::printf("%-10s %-6s %14s %14s\n", "platform", "window", "first paint ms", "peak MiB");
+    std::printf("%-10s %-6s %14s %14s %20s\n", "platform", "window", "first paint ms", "peak MiB",
+                "peak MiB, overlay off");
     for (const std::string& platform : platforms) {
         Sample medians[2]{};
         const char* kinds[] = {"bare", "main"};
         std::vector<double> paints[2];
         std::vector<long> peaks[2];
+        std::vector<long> openPeaks[2];
         // Interleaved, so both kinds see the same machine load.
         for (int run = 0; run < runs; ++run) {
             for (int k = 0; k < 2; ++k) {
                 if (const auto sample = spawnChild(self, platform, kinds[k], host)) {
                     paints[k].push_back(sample->paintMs);
                     peaks[k].push_back(sample->peakKib);
+                    openPeaks[k].push_back(sample->openPeakKib);
                 }
             }
         }
         for (int k = 0; k < 2; ++k) {
             if (paints[k].empty()) {
-                std::printf("%-10s %-6s %14s %14s\n", platform.c_str(), kinds[k], "failed",
-                            "failed");
+                std::printf("%-10s %-6s %14s %14s %20s\n", platform.c_str(), kinds[k], "failed",
+                            "failed", "failed");
                 continue;
             }
-            medians[k] = {median(paints[k]), median(peaks[k])};
-            std::printf("%-10s %-6s %14.1f %14.1f\n", platform.c_str(), kinds[k],
-                        medians[k].paintMs, medians[k].peakKib / 1024.0);
+            medians[k] = {median(paints[k]), median(peaks[k]), median(openPeaks[k])};
+            std::printf("%-10s %-6s %14.1f %14.1f %20.1f\n", platform.c_str(), kinds[k],
+                        medians[k].paintMs, medians[k].peakKib / 1024.0,
+                        medians[k].openPeakKib / 1024.0);
         }
         if (!paints[0].empty() && !paints[1].empty()) {
             std::printf("%-10s main/bare: first paint x%.2f, peak memory x%.2f\n", platform.c_str(),
