@@ -5,7 +5,7 @@
 #include "ui/main/html_page.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QPointer>
 
 #include <atomic>
@@ -44,6 +44,26 @@ QString smallNote(const QString& text) {
         .arg(text.toHtmlEscaped());
 }
 
+// A load reports to the GUI thread by posted events only: posting goes through the receiver's
+// event queue, whose lock orders everything the load wrote before what the GUI thread reads,
+// and an event is deleted on the GUI thread, once delivered or with its receiver.
+QEvent::Type pageArrivedType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type loadOverType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+struct PageArrived final : QEvent {
+    PageArrived(quint64 generation, LoadedPage page)
+        : QEvent(pageArrivedType()), generation(generation), page(std::move(page)) {}
+    quint64 generation;
+    LoadedPage page;
+};
+
 // Every page load of the process runs on a thread of its own that this object owns. It lives
 // as a child of the application object, so it goes when the application does, before the
 // program's statics and the libraries' exit handlers: its destructor waits for the loads still
@@ -79,10 +99,17 @@ public:
             load();
             finished->store(true);
             // Joins this thread soon, rather than at the next load.
-            QMetaObject::invokeMethod(this, &PageLoads::reapFinished, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(loadOverType()));
         });
         const std::lock_guard lock(m_mutex);
         m_running.push_back({std::move(thread), std::move(finished)});
+    }
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() == loadOverType()) {
+            reapFinished();
+        }
     }
 
 private:
@@ -146,17 +173,21 @@ void HtmlView::navigate(const QString& address) {
                 LoadedPage page = loadPage(url);
                 const std::lock_guard lock(mailbox->mutex);
                 if (HtmlView* view = mailbox->view) {
-                    QMetaObject::invokeMethod(
-                        view,
-                        [view, generation, page = std::move(page)] {
-                            view->showReply(generation, page.html, page.ok);
-                        },
-                        Qt::QueuedConnection);
+                    QCoreApplication::postEvent(view, new PageArrived(generation, std::move(page)));
                 }
             });
     } catch (const std::system_error&) {
         showReply(generation, QString(), false);
     }
+}
+
+void HtmlView::customEvent(QEvent* event) {
+    if (event->type() == pageArrivedType()) {
+        const auto* arrived = static_cast<const PageArrived*>(event);
+        showReply(arrived->generation, arrived->page.html, arrived->page.ok);
+        return;
+    }
+    QTextBrowser::customEvent(event);
 }
 
 void HtmlView::showReply(quint64 generation, const QString& html, bool ok) {

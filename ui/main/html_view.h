@@ -30,6 +30,8 @@ protected:
     // Pages come from the service: nothing they name is read from local files, and nothing is
     // fetched on the GUI thread while a page is laid out.
     QVariant loadResource(int type, const QUrl& name) override;
+    // A finished load's page arrives as a posted event.
+    void customEvent(QEvent* event) override;
 
 private:
     struct Mailbox;
