@@ -112,6 +112,17 @@ size_t collectHeaderLine(char* data, size_t, size_t count, void* context) noexce
     return sink->headersComplete ? 0 : count;
 }
 
+// Called by curl while a transfer runs, about once a second even when nothing arrives; a non-zero
+// return aborts the transfer.
+int abortWhenCancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+    const auto* cancelled = static_cast<const std::atomic<bool>*>(context);
+    return cancelled->load() ? 1 : 0;
+}
+
+bool isCancelled(const HttpExchange& exchange) {
+    return exchange.cancelled != nullptr && exchange.cancelled->load();
+}
+
 bool isHostCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_';
@@ -227,6 +238,12 @@ bool setTransferOptions(CURL* curl, const Text& address, const Text& agent,
     set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     set(CURLOPT_HEADERFUNCTION, collectHeaderLine);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&sink));
+    if (exchange.cancelled != nullptr) {
+        set(CURLOPT_XFERINFOFUNCTION, abortWhenCancelled);
+        set(CURLOPT_XFERINFODATA,
+            const_cast<void*>(static_cast<const void*>(exchange.cancelled))); // only read
+        set(CURLOPT_NOPROGRESS, 0L);
+    }
     return ok;
 }
 
@@ -269,8 +286,9 @@ bool isRedirect(long status) {
 // POST sends the body. HEAD without a body is curl's own HEAD. HEAD with a body is sent with
 // the body and ended after the response headers; its redirects are followed here, since curl
 // would read a redirect's (absent) body before following it.
-CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, bool followRedirects,
+CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, const HttpExchange& exchange,
                            ResponseSink& sink) {
+    const bool followRedirects = !exchange.noRedirect;
     bool ok = true;
     const auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK;
@@ -286,6 +304,9 @@ CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, bool follo
     }
     if (!ok) {
         return CURLE_FAILED_INIT;
+    }
+    if (isCancelled(exchange)) {
+        return CURLE_ABORTED_BY_CALLBACK; // nothing is sent for a request given up beforehand
     }
     if (!headWithBody) {
         return curl_easy_perform(curl);
@@ -307,6 +328,9 @@ CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, bool follo
         }
         if (redirects == maxRedirects) {
             return CURLE_TOO_MANY_REDIRECTS;
+        }
+        if (isCancelled(exchange)) {
+            return CURLE_ABORTED_BY_CALLBACK;
         }
         if (curl_easy_setopt(curl, CURLOPT_URL, next.c_str()) != CURLE_OK) {
             return CURLE_FAILED_INIT;
@@ -340,7 +364,7 @@ Bytes performRequest(const Text& url, HttpExchange& exchange) {
     const bool transferred =
         setTransferOptions(request.handle(), address, agent, exchange, request.headerList(),
                            sink) &&
-        performWithMethod(request.handle(), method, body, !exchange.noRedirect, sink) == CURLE_OK;
+        performWithMethod(request.handle(), method, body, exchange, sink) == CURLE_OK;
     if (!transferred) {
         sink = ResponseSink{};
     }

@@ -2,6 +2,7 @@
 // The program's own HTTP client on libcurl's easy interface.
 #include "net/encoding.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ inline constexpr long connectTimeoutSeconds = 30;
 inline constexpr long lowSpeedTimeSeconds = 60;
 inline constexpr long maxRedirects = 30;
 
-// The ten parameters of a request besides the URL. Fields marked in/out are updated in place.
+// The ten parameters of a request besides the URL, and a way to give it up. Fields marked in/out
+// are updated in place.
 struct HttpExchange {
     int method = 0;              // in: 0 GET, 1 POST, 2 HEAD; anything else is GET
     Text postText;               // in: body for POST and HEAD when postBytes is empty
@@ -33,6 +35,9 @@ struct HttpExchange {
     bool noRedirect = false;     // in
     Bytes postBytes;             // in/out: body for POST and HEAD
     Text proxy;                  // in: empty means a direct connection
+    // in: when given and set (from any thread), the request gives up within about a second and
+    // counts as failed; the flag must outlive the call.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // Returns the response body (empty on failure or an empty body).
