@@ -5,12 +5,22 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QCoreApplication>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +141,130 @@ TEST(HtmlView, AViewClosedDuringALoadIsLeftAlone) {
     ASSERT_TRUE(server.waitForHeldAnswer());
     QTest::qWait(200); // the finished load finds no view and is dropped
     SUCCEED();
+}
+
+// Accepts connections on 127.0.0.1, reads what comes and never answers; counts the clients
+// that hang up. A client left to itself would wait for its 60 s low-speed time-out.
+class SilentServer {
+public:
+    SilentServer() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(m_listener, 8);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SilentServer() {
+        m_stopping = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/page").arg(m_port); }
+    bool waitForConnections(std::size_t count) { return waitFor(m_connections, count); }
+    bool waitForHangUps(std::size_t count) { return waitFor(m_hangUps, count); }
+
+private:
+    bool waitFor(const std::size_t& counter, std::size_t count) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return counter >= count; });
+    }
+
+    void serve() {
+        std::vector<pollfd> polled{{m_listener, POLLIN, 0}};
+        while (!m_stopping) {
+            if (::poll(polled.data(), polled.size(), 20) <= 0) {
+                continue;
+            }
+            std::size_t hangUps = 0;
+            for (std::size_t i = 1; i < polled.size(); ++i) {
+                char buffer[4096];
+                if (polled[i].revents != 0 && ::recv(polled[i].fd, buffer, sizeof buffer, 0) <= 0) {
+                    ::close(polled[i].fd);
+                    polled[i].fd = -1; // poll skips it from now on
+                    ++hangUps;
+                }
+            }
+            std::size_t accepted = 0;
+            if ((polled[0].revents & POLLIN) != 0) {
+                if (const int client = ::accept(m_listener, nullptr, nullptr); client >= 0) {
+                    polled.push_back({client, POLLIN, 0});
+                    ++accepted;
+                }
+            }
+            const std::lock_guard lock(m_mutex);
+            m_connections += accepted;
+            m_hangUps += hangUps;
+            m_changed.notify_all();
+        }
+        for (std::size_t i = 1; i < polled.size(); ++i) {
+            if (polled[i].fd >= 0) {
+                ::close(polled[i].fd);
+            }
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_connections = 0;
+    std::size_t m_hangUps = 0;
+    std::thread m_thread;
+};
+
+TEST(HtmlView, AViewGivesUpALoadItNoLongerNeeds) {
+    SilentServer silent;
+    PageServer pages;
+
+    auto closed = std::make_unique<HtmlView>();
+    closed->navigate(silent.address());
+    ASSERT_TRUE(silent.waitForConnections(1));
+    closed.reset();
+    EXPECT_TRUE(silent.waitForHangUps(1)) << "a closed view's load runs on";
+
+    HtmlView moved;
+    moved.navigate(silent.address());
+    ASSERT_TRUE(silent.waitForConnections(2));
+    ASSERT_TRUE(loadInto(moved, pages.address("/utf8")).ok);
+    EXPECT_TRUE(silent.waitForHangUps(2)) << "a superseded load runs on";
+}
+
+// The application deletes its children as it goes, the page loader among them.
+TEST(HtmlView, TheApplicationGoingDoesNotWaitForTheService) {
+    PageServer server;
+    HtmlView first;
+    HtmlView second;
+    first.navigate(server.address("/held"));
+    second.navigate(server.address("/held"));
+    ASSERT_TRUE(server.waitForRequests("/held", 2));
+    auto* loader = QCoreApplication::instance()->findChild<QObject*>(
+        QString::fromLatin1(HtmlView::pageLoaderName), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(loader, nullptr);
+
+    // Should the loader wait for the service after all, the service answers in the end.
+    std::promise<void> loaderGone;
+    auto releaseInTheEnd =
+        std::async(std::launch::async, [&server, gone = loaderGone.get_future()] {
+            gone.wait_for(std::chrono::seconds(20));
+            server.release();
+        });
+    delete loader;
+    const bool answeredFirst = server.waitForAnswers("/held", 1, std::chrono::milliseconds(0));
+    loaderGone.set_value();
+    releaseInTheEnd.get();
+    EXPECT_FALSE(answeredFirst) << "the loader waited for the held page";
+
+    // Views live on and load again through a new loader.
+    ASSERT_TRUE(loadInto(first, server.address("/utf8")).ok);
 }
 
 TEST(HtmlView, LinksNavigateWithinTheViewAndLocalFilesAreNeverRead) {

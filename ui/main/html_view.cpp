@@ -26,8 +26,9 @@ struct LoadedPage {
     bool ok = false;
 };
 
-LoadedPage loadPage(const Text& url) {
+LoadedPage loadPage(const Text& url, const std::atomic<bool>& cancelled) {
     HttpExchange exchange;
+    exchange.cancelled = &cancelled;
     const Text body = textOf(httpRequest(url, exchange));
     const int status = httpStatusOf(exchange.responseHeaders);
     if (body.empty() || status >= 400) {
@@ -66,17 +67,24 @@ struct PageArrived final : QEvent {
 
 // Every page load of the process runs on a thread of its own that this object owns. It lives
 // as a child of the application object, so it goes when the application does, before the
-// program's statics and the libraries' exit handlers: its destructor waits for the loads still
-// running, which the HTTP client's connect and low-speed time-outs keep bounded. A view never
-// waits for a load; it only stops listening for it.
+// program's statics and the libraries' exit handlers: its destructor gives up the transfers still
+// running and waits for their threads, so closing the program never waits on a slow service.
+// A view never waits for a load; it gives up the one it no longer needs and stops listening.
 class PageLoads final : public QObject {
 public:
-    explicit PageLoads(QObject* application) : QObject(application) {}
+    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
+    explicit PageLoads(QObject* application) : QObject(application) {
+        setObjectName(QString::fromLatin1(HtmlView::pageLoaderName));
+    }
     ~PageLoads() override {
         std::list<Load> running;
         {
             const std::lock_guard lock(m_mutex);
             running.swap(m_running);
+        }
+        for (const Load& load : running) {
+            load.cancelled->store(true);
         }
         running.clear(); // joins each thread
     }
@@ -91,18 +99,21 @@ public:
         return *loads;
     }
 
-    // Runs `load` on a new thread. Throws std::system_error when no thread can be had.
-    void start(std::function<void()> load) {
+    // Runs `load` on a new thread and returns the flag that tells it to give up. Throws
+    // std::system_error when no thread can be had.
+    CancelFlag start(std::function<void(const std::atomic<bool>& cancelled)> load) {
         reapFinished();
         auto finished = std::make_shared<std::atomic<bool>>(false);
-        std::jthread thread([this, finished, load = std::move(load)] {
-            load();
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        std::jthread thread([this, finished, cancelled, load = std::move(load)] {
+            load(*cancelled);
             finished->store(true);
             // Joins this thread soon, rather than at the next load.
             QCoreApplication::postEvent(this, new QEvent(loadOverType()));
         });
         const std::lock_guard lock(m_mutex);
-        m_running.push_back({std::move(thread), std::move(finished)});
+        m_running.push_back({std::move(thread), std::move(finished), cancelled});
+        return cancelled;
     }
 
 protected:
@@ -116,6 +127,7 @@ private:
     struct Load {
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> finished;
+        CancelFlag cancelled;
     };
 
     // Joins the threads whose load is over; each has at most its last statement left to run.
@@ -154,8 +166,16 @@ HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent), m_mailbox(std::make_
 }
 
 HtmlView::~HtmlView() {
+    giveUpLoad();
     const std::lock_guard lock(m_mailbox->mutex);
     m_mailbox->view = nullptr;
+}
+
+void HtmlView::giveUpLoad() {
+    if (m_loadCancelled) {
+        m_loadCancelled->store(true);
+        m_loadCancelled.reset();
+    }
 }
 
 QString HtmlView::failureNote() {
@@ -167,10 +187,15 @@ void HtmlView::navigate(const QString& address) {
     const quint64 generation = ++m_generation;
     m_loading = true;
     setHtml(smallNote(QStringLiteral("正在载入…")));
+    giveUpLoad(); // its page would be dropped anyway
     try {
-        PageLoads::ofApplication().start(
-            [mailbox = m_mailbox, generation, url = fromQString(address)] {
-                LoadedPage page = loadPage(url);
+        m_loadCancelled = PageLoads::ofApplication().start(
+            [mailbox = m_mailbox, generation,
+             url = fromQString(address)](const std::atomic<bool>& cancelled) {
+                LoadedPage page = loadPage(url, cancelled);
+                if (cancelled.load()) {
+                    return; // nobody waits for it any more
+                }
                 const std::lock_guard lock(mailbox->mutex);
                 if (HtmlView* view = mailbox->view) {
                     QCoreApplication::postEvent(view, new PageArrived(generation, std::move(page)));

@@ -2,9 +2,11 @@
 // An HTML view that loads its page through the program's own HTTP client, off the GUI thread,
 // and renders it. A newer navigate() supersedes a load still under way; a page that cannot be
 // loaded leaves a short note in the view. The load threads belong to the application object,
-// which waits for them when it goes; a view that goes first is simply never told the result.
+// which gives up their transfers and waits for the threads when it goes; a view that goes first,
+// or starts another load, gives up its load and is never told its result.
 #include <QTextBrowser>
 
+#include <atomic>
 #include <memory>
 
 namespace velmora {
@@ -22,6 +24,9 @@ public:
     bool isLoading() const { return m_loading; }
 
     static QString failureNote();
+    // The object name of the application's child that runs every view's loads; the application
+    // deletes it as it goes, giving up the loads still running.
+    static constexpr const char* pageLoaderName = "velmoraPageLoader";
 
 signals:
     void loadFinished(bool ok);
@@ -37,8 +42,10 @@ private:
     struct Mailbox;
     void showReply(quint64 generation, const QString& html, bool ok);
     void followLink(const QUrl& link);
+    void giveUpLoad();
 
     std::shared_ptr<Mailbox> m_mailbox;
+    std::shared_ptr<std::atomic<bool>> m_loadCancelled; // the current load's, set to give it up
     quint64 m_generation = 0;
     QString m_address;
     bool m_loading = false;
