@@ -7,7 +7,7 @@ namespace velmora::service {
 namespace {
 const std::set<std::string> valueOptions = {"--listen",         "--db",           "--public-host",
                                             "--latest-version", "--download-url", "--threads",
-                                            "--approve",        "--reject"};
+                                            "--approve",        "--reject",       "--library"};
 const std::set<std::string> flagOptions = {"--demo", "--help"};
 } // namespace
 
@@ -52,6 +52,7 @@ std::string usageText() {
            "  velmora-service add-member [--db FILE] ACCOUNT PASSWORD\n"
            "  velmora-service add-rebate [--db FILE] MEMBER FROM_ACCOUNT AMOUNT\n"
            "  velmora-service withdrawals [--db FILE] [--approve ID | --reject ID]\n"
+           "  velmora-service backtest [--db FILE] [--library N]\n"
            "PORT 0 picks a free port. The default database is " +
            defaultDatabasePath() + ".\n";
 }

@@ -1,7 +1,9 @@
 #include "service/commands.h"
 
+#include "service/backtest.h"
 #include "service/database.h"
 #include "service/draws_import.h"
+#include "service/lottery_handlers.h"
 #include "service/members.h"
 #include "service/money.h"
 #include "service/schema.h"
@@ -176,6 +178,26 @@ int withdrawalsCommand(const CommandLine& line) {
     return 0;
 }
 
+int backtestCommand(const CommandLine& line) {
+    if (!expectArguments(line, 0)) {
+        return exitUsage;
+    }
+    int months = ServiceSettings{}.defaultLibraryMonths;
+    if (const auto library = line.option("--library")) {
+        const auto [end, error] =
+            std::from_chars(library->data(), library->data() + library->size(), months);
+        if (error != std::errc() || end != library->data() + library->size() || months < 1 ||
+            months > maxLibraryMonths) {
+            std::cerr << "velmora-service backtest: --library takes a number from 1 to "
+                      << maxLibraryMonths << '\n';
+            return exitUsage;
+        }
+    }
+    auto connection = openDatabase(line);
+    printBacktest(std::cout, backtestPredictions(allDrawsOldestFirst(*connection), months), months);
+    return 0;
+}
+
 int importDrawsCommand(const CommandLine& line) {
     if (!expectArguments(line, 1)) {
         return exitUsage;
@@ -212,6 +234,9 @@ int runCommand(const CommandLine& line) {
         }
         if (line.command == "withdrawals") {
             return withdrawalsCommand(line);
+        }
+        if (line.command == "backtest") {
+            return backtestCommand(line);
         }
     } catch (const std::exception& error) {
         std::cerr << "velmora-service " << line.command << ": " << error.what() << '\n';

@@ -3,6 +3,7 @@
 #include "service/calendar.h"
 #include "service/draws.h"
 #include "service/members.h"
+#include "service/prediction_commitments.h"
 #include "service/predictions.h"
 #include "service/wallet.h"
 
@@ -12,6 +13,8 @@ namespace velmora::service {
 
 namespace {
 constexpr const char* simulatedNote = "模拟开奖";
+// Draws of the demo library whose fixed predictions the record request can show.
+constexpr int demoRecordDraws = 40;
 
 // SplitMix64: the digits of a day depend on the date alone, so every demo database agrees.
 std::uint64_t mix(std::uint64_t value) {
@@ -74,6 +77,7 @@ bool isEmpty(Connection& connection, const char* countSql) {
 void seedDemo(Connection& connection, int defaultLibraryMonths) {
     if (isEmpty(connection, "SELECT COUNT(*) FROM draws")) {
         seedDraws(connection, defaultLibraryMonths);
+        seedPredictionRecord(connection, defaultLibraryMonths, demoRecordDraws);
     }
     if (isEmpty(connection, "SELECT COUNT(*) FROM members")) {
         seedMember(connection);

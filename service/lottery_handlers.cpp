@@ -3,6 +3,7 @@
 #include "service/calendar.h"
 #include "service/draws.h"
 #include "service/member_requests.h"
+#include "service/prediction_commitments.h"
 #include "service/predictions.h"
 #include "service/recommendation.h"
 
@@ -15,6 +16,8 @@ namespace {
 // Texts without "*" or "|", so the client counts them as answers without draws.
 constexpr const char* invalidLibrary = "号库参数不正确，请选择1到36月号库";
 constexpr const char* noDraws = "暂无开奖数据，请稍后再试";
+
+} // namespace
 
 std::optional<int> libraryMonths(const ServiceContext& context, const Query& query) {
     const std::string text = query.value("sc").value_or("");
@@ -33,6 +36,7 @@ std::optional<int> libraryMonths(const ServiceContext& context, const Query& que
     return months;
 }
 
+namespace {
 std::string pastDrawsFor(ServiceContext& context, Connection& connection, int months) {
     const std::int64_t generation = drawsGeneration(connection);
     if (auto cached = context.recommendations.find(CachedAnswer::pastDraws, months, generation)) {
@@ -76,10 +80,10 @@ std::string recommendationFor(ServiceContext& context, Connection& connection, i
     if (!newest) {
         return {};
     }
-    std::string reply = predictFrom(connection, *newest, months);
     const auto newestDate = parseDate(newest->date);
-    storePrediction(connection, nextPeriod(newest->period, newestDate.value_or(Date{})), months,
-                    newest->period, reply);
+    std::string reply =
+        fixPrediction(connection, nextPeriod(newest->period, newestDate.value_or(Date{})), months,
+                      newest->period, predictFrom(connection, *newest, months));
     context.recommendations.store(CachedAnswer::recommendation, months, generation, reply);
     return reply;
 }

@@ -3,6 +3,7 @@
 #include "service/account_handlers.h"
 #include "service/lottery_handlers.h"
 #include "service/page_handlers.h"
+#include "service/prediction_commitments.h"
 #include "service/reply.h"
 #include "service/wallet_handlers.h"
 
@@ -58,6 +59,14 @@ void registerRoutes(httplib::Server& server, ServiceContext& context) {
             return;
         }
         replyText(response, drawsOrRecommendationReply(context, Query::parse(request.target)));
+    });
+    server.Get(R"(/soft/([^/]+)/php/zj\.php)", [&context](const httplib::Request& request,
+                                                          httplib::Response& response) {
+        if (!isOurApplication(context, request)) {
+            response.status = 404;
+            return;
+        }
+        replyText(response, predictionRecordReply(context, Query::parse(request.target)));
     });
     registerPageRoutes(server, context);
 }

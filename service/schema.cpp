@@ -50,6 +50,12 @@ CREATE TABLE IF NOT EXISTS predictions (
     created_at TEXT NOT NULL DEFAULT (datetime('now')),
     PRIMARY KEY (target_period, months)
 );
+CREATE TABLE IF NOT EXISTS prediction_nonces (
+    target_period TEXT NOT NULL,
+    months INTEGER NOT NULL,
+    nonce TEXT NOT NULL CHECK (length(nonce) = 32),
+    PRIMARY KEY (target_period, months)
+);
 CREATE TABLE IF NOT EXISTS page_visits (
     page TEXT PRIMARY KEY,
     visits INTEGER NOT NULL

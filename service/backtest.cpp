@@ -1,0 +1,85 @@
+#include "service/backtest.h"
+
+#include "service/calendar.h"
+#include "service/recommendation.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace velmora::service {
+
+namespace {
+std::string fixed(double value, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+std::string percent(double rate) {
+    return fixed(rate * 100.0, 1) + "%";
+}
+
+constexpr const char* levelNames[] = {"level one", "level two", "level three", "level four"};
+} // namespace
+
+std::vector<BacktestPrediction> backtestPredictions(const std::vector<Draw>& drawsOldestFirst,
+                                                    int months) {
+    std::vector<BacktestPrediction> predictions;
+    for (std::size_t target = 1; target < drawsOldestFirst.size(); ++target) {
+        const Draw& newest = drawsOldestFirst[target - 1];
+        // The library: the draws after the same day `months` months earlier, up to `newest`.
+        const std::string start =
+            formatDate(monthsBefore(parseDate(newest.date).value_or(Date{}), months));
+        std::vector<std::string> library;
+        for (std::size_t i = target; i-- > 0 && drawsOldestFirst[i].date > start;) {
+            library.push_back(drawsOldestFirst[i].digits);
+        }
+        predictions.push_back({drawsOldestFirst[target].period, newest.period,
+                               recommendationReply(recommend(library)),
+                               drawsOldestFirst[target].digits});
+    }
+    return predictions;
+}
+
+std::vector<Draw> allDrawsOldestFirst(Connection& connection) {
+    auto query = connection.prepare(
+        "SELECT period, draw_date, digits, note FROM draws ORDER BY draw_date, period");
+    std::vector<Draw> draws;
+    while (query.step()) {
+        draws.push_back({query.text(0), query.text(1), query.text(2), query.text(3)});
+    }
+    return draws;
+}
+
+void printBacktest(std::ostream& out, const std::vector<BacktestPrediction>& predictions,
+                   int months) {
+    std::vector<ScoredPrediction> scored;
+    scored.reserve(predictions.size());
+    for (const BacktestPrediction& prediction : predictions) {
+        scored.push_back(scorePrediction(prediction.text, prediction.digits));
+    }
+    const ChanceComparison comparison = compareWithChance(scored);
+    out << "backtest of the " << months << "-month library over " << comparison.draws << " draws";
+    if (!predictions.empty()) {
+        out << " (" << predictions.front().period << " to " << predictions.back().period << ")";
+    }
+    out << ", each predicted from the draws before it only\n";
+    if (comparison.draws == 0) {
+        return;
+    }
+    const int positions = comparison.draws * recordPositions;
+    out << "selected digits: " << comparison.selectedHits << " hits of " << positions
+        << " positions, " << fixed(comparison.hitsPerDraw(), 3) << " per draw; chance "
+        << fixed(comparison.expectedHits / comparison.draws, 3) << " per draw, 95% range "
+        << fixed(comparison.bandLow, 1) << " to " << fixed(comparison.bandHigh, 1) << " hits\n";
+    for (int level = 0; level < recordLevels; ++level) {
+        const double chance = comparison.levelChance(level);
+        const auto band = chanceBand(positions, chance);
+        out << levelNames[level] << ": " << comparison.levelHits[static_cast<std::size_t>(level)]
+            << " hits, rate " << percent(comparison.levelRate(level)) << "; chance "
+            << percent(chance) << ", 95% range " << percent(band[0] / positions) << " to "
+            << percent(band[1] / positions) << "\n";
+    }
+}
+
+} // namespace velmora::service
