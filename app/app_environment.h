@@ -11,10 +11,12 @@ struct AppEnvironment {
     Text homeHost;           // host[:port] of the service's home
     QString documentsFolder; // the member's Documents folder, for the two saved files
     QString programFolder;   // the folder of the running program, where the skin engine lives
+    QString dataFolder;      // the program's own records ($XDG_DATA_HOME/velmora); none when empty
     Text credentialsKey;     // the key setting of the saved-credentials file
     bool skinEnabled = true;
 
-    // The build-time home host, the user's Documents folder and the program's own folder.
+    // The build-time home host, the user's Documents folder, the program's own folder and its
+    // XDG data folder.
     static AppEnvironment fromPlatform();
 };
 

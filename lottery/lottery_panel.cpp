@@ -237,7 +237,9 @@ void LotteryPanel::requestRecommendation() {
     const Text url = urls::recommendation(state.identity.siteBase, state.identity.appCode,
                                           state.login.accountParam, state.login.passwordParam,
                                           selectedLibrary());
-    if (showRecommendation(fetchReply(url))) {
+    const Text reply = fetchReply(url);
+    emit recommendationReceived(reply, controls().librarySelector->currentIndex() + 1);
+    if (showRecommendation(reply)) {
         m_window.dialogs().information(QStringLiteral("荐号成功"), recommendationSuccessText());
     } else {
         m_window.dialogs().stop(QStringLiteral("荐号失败"),

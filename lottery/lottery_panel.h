@@ -52,6 +52,10 @@ public:
     const std::vector<std::optional<Text>>& drawNotes() const { return m_drawNotes; }
     bool busy() const { return m_jobs.busy(); }
 
+signals:
+    // Every recommendation reply, as received, with the library it was asked for.
+    void recommendationReceived(const velmora::Text& replyText, int library);
+
 private:
     const MainWindowControls& controls() const;
     void onRecommendClicked();

@@ -62,6 +62,11 @@ Text withdrawal(const Text& siteBase, const Text& appCode, const Text& account,
            "&tx=" + percentEncode(amount) + "&txzh=" + payee + "&lx=" + appCode + "&cz=tx";
 }
 
+Text predictionRecord(const Text& siteBase, const Text& appCode, const Text& library,
+                      const Text& count) {
+    return softBase(siteBase, appCode) + "/php/zj.php?sc=" + library + "&n=" + count;
+}
+
 Text homePage(const Text& homeHost) {
     return "http://" + homeHost;
 }

@@ -22,6 +22,9 @@ Text walletSummary(const Text& siteBase, const Text& appCode, const Text& accoun
 // `amount` is percent-encoded here (digits, "." and "-" stay as typed).
 Text withdrawal(const Text& siteBase, const Text& appCode, const Text& account,
                 const Text& password, const Text& amount, const Text& payee);
+// The record of fixed predictions for the last `count` drawn periods of the library.
+Text predictionRecord(const Text& siteBase, const Text& appCode, const Text& library,
+                      const Text& count);
 // Pages on the home host, opened in the browser.
 Text homePage(const Text& homeHost);
 Text predictionNewsPage(const Text& homeHost);

@@ -11,6 +11,7 @@ namespace velmora::testing {
 struct TestFolders {
     QTemporaryDir documents;
     QTemporaryDir program;
+    QTemporaryDir data;
 };
 
 inline AppEnvironment testEnvironment(const TestFolders& folders, const Text& homeHost = "127.0.0.1:9") {
@@ -18,6 +19,7 @@ inline AppEnvironment testEnvironment(const TestFolders& folders, const Text& ho
     environment.homeHost = homeHost;
     environment.documentsFolder = folders.documents.path();
     environment.programFolder = folders.program.path();
+    environment.dataFolder = folders.data.path();
     environment.credentialsKey = "Qelvarn";
     environment.skinEnabled = false;
     return environment;

@@ -33,8 +33,8 @@ TEST(MainWindowMenus, MenusAndItemsInTheirOrder) {
     }
     EXPECT_EQ(menus, (QStringList{QStringLiteral("注册登陆"), QStringLiteral("软件升级"),
                                   QStringLiteral("帮助说明"), QStringLiteral("彩票预测"),
-                                  QStringLiteral("领取现金红包")}));
-    ASSERT_EQ(items.size(), 5);
+                                  QStringLiteral("领取现金红包"), QStringLiteral("数据分析")}));
+    ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0], (QStringList{QStringLiteral("会员登录"), QStringLiteral("退出登陆"),
                                      QStringLiteral("-"), QStringLiteral("修改密码")}));
     EXPECT_EQ(items[1], (QStringList{QStringLiteral("检查更新"), QStringLiteral("-"),
@@ -43,6 +43,7 @@ TEST(MainWindowMenus, MenusAndItemsInTheirOrder) {
                                      QStringLiteral("关于我们")}));
     EXPECT_EQ(items[3], QStringList{QStringLiteral("彩票预测结果")});
     EXPECT_EQ(items[4], QStringList{QStringLiteral("查看收益并提取现金")});
+    EXPECT_EQ(items[5], QStringList{QStringLiteral("预测战绩")});
 }
 
 TEST(MainWindowMenus, WebPageItemsOpenTheirAddressesOnTheHomeHost) {

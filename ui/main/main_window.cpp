@@ -3,6 +3,7 @@
 #include "account/account_window.h"
 #include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
+#include "record/record_window.h"
 #include "ui/main/screenshot_driver.h"
 #include "ui/main/skin_loader.h"
 #include "ui/main/window_geometry.h"
@@ -61,6 +62,9 @@ void MainWindow::onMainWindowCreated() {
     setUpGrid();
     m_accountWindow = new AccountWindow(*this);
     m_walletWindow = new WalletWindow(*this);
+    m_recordWindow = new RecordWindow(this, m_state, m_environment);
+    connect(m_lottery, &LotteryPanel::recommendationReceived, m_recordWindow,
+            &RecordWindow::keepCommitmentsOf);
     m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName,
                                           identity.appCode, identity.siteBase);
     m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);

@@ -19,6 +19,7 @@ namespace velmora {
 class AccountWindow;
 enum class AccountMode;
 class LotteryPanel;
+class RecordWindow;
 class WalletWindow;
 
 class MainWindow : public QMainWindow {
@@ -47,6 +48,7 @@ public:
     Dialogs& dialogs() { return *m_dialogs; }
     AccountWindow* accountWindow() const { return m_accountWindow; }
     WalletWindow* walletWindow() const { return m_walletWindow; }
+    RecordWindow* recordWindow() const { return m_recordWindow; }
     QTimer* initTimer() const { return m_initTimer; }
     const MainWindowControls& controls() const { return m_controls; }
     LotteryPanel* lottery() const { return m_lottery; }
@@ -90,6 +92,7 @@ private:
     void openPredictionPage();
     void showAboutBox();
     void logoutFromMenu();
+    void openPredictionRecord();
     void prepareAccount(AccountMode mode);
     // The tutorial overlay.
     void onOverlayPressed();
@@ -106,6 +109,7 @@ private:
     LotteryPanel* m_lottery = nullptr;
     AccountWindow* m_accountWindow = nullptr;
     WalletWindow* m_walletWindow = nullptr;
+    RecordWindow* m_recordWindow = nullptr;
     TutorialOverlay m_overlay;
     bool m_activatedBefore = false;
 };

@@ -4,8 +4,10 @@
 #include "account/account_window.h"
 #include "net/qt_text.h"
 #include "net/service_urls.h"
+#include "record/record_window.h"
 #include "ui/main/main_window_texts.h"
 
+#include <QComboBox>
 #include <QMenuBar>
 
 namespace velmora {
@@ -57,6 +59,9 @@ void MainWindow::createMenus() {
     QMenu* wallet = addMenu(bar, QStringLiteral("领取现金红包"));
     addItem(wallet, QStringLiteral("查看收益并提取现金"), this,
             [this] { startGuide(OverlaySequence::walletGuide); });
+
+    QMenu* analysis = addMenu(bar, QStringLiteral("数据分析"));
+    addItem(analysis, QStringLiteral("预测战绩"), this, &MainWindow::openPredictionRecord);
 }
 
 QAction* MainWindow::menuAction(const QString& text) const {
@@ -72,6 +77,10 @@ void MainWindow::prepareAccount(AccountMode mode) {
 void MainWindow::logoutFromMenu() {
     m_accountWindow->logout();
     dialogs().information(QStringLiteral("成功"), QStringLiteral("退出登陆成功！"));
+}
+
+void MainWindow::openPredictionRecord() {
+    m_recordWindow->showRecord(m_controls.librarySelector->currentIndex() + 1);
 }
 
 void MainWindow::openHomePage() {

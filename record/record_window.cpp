@@ -1,0 +1,309 @@
+#include "record/record_window.h"
+
+#include "lottery/past_draw_reply.h"
+#include "net/qt_text.h"
+#include "net/service_urls.h"
+#include "platform/blocking_call.h"
+#include "record/record_plot.h"
+#include "ui/main/design_fonts.h"
+#include "ui/main/skin_loader.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+const QColor headerBackground(81, 172, 255);
+const QColor cellText(96, 96, 96);
+const QColor mismatchText(255, 0, 0);
+const QColor hitText(255, 80, 128);
+
+enum Column {
+    periodColumn,
+    drawTimeColumn,
+    verdictColumn,
+    selectedColumn,
+    drawnColumn,
+    hitsColumn,
+    selectedHitsColumn,
+    firstLevelColumn,
+    columnCount = firstLevelColumn + recordLevels
+};
+
+QString verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::verified:
+        return QStringLiteral("已核验");
+    case Verdict::seenAfterDraw:
+        return QStringLiteral("开奖后才收到承诺");
+    case Verdict::noCommitment:
+        return QStringLiteral("未收到承诺");
+    case Verdict::mismatch:
+        return QStringLiteral("不一致");
+    }
+    return {};
+}
+
+QString spaced(const std::string& digits) {
+    QString text;
+    for (const char c : digits) {
+        if (!text.isEmpty()) {
+            text += QLatin1Char(' ');
+        }
+        text += QLatin1Char(c);
+    }
+    return text;
+}
+
+// "●" under each position whose selected digit came, "·" elsewhere.
+QString hitMarks(const ScoredPrediction& scored) {
+    QString marks;
+    for (const bool hit : scored.hits) {
+        if (!marks.isEmpty()) {
+            marks += QLatin1Char(' ');
+        }
+        marks += hit ? QStringLiteral("●") : QStringLiteral("·");
+    }
+    return marks;
+}
+
+// The draw time as sent, shown in the member's local time.
+QString localDrawTime(const RecordEntry& entry) {
+    return QDateTime::fromSecsSinceEpoch(entry.drawTimeUtc)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QTableWidgetItem* cell(const QString& text, const QColor& colour = cellText) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setForeground(colour);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QString number(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+} // namespace
+
+RecordWindow::RecordWindow(QWidget* parent, const AppState& state,
+                           const AppEnvironment& environment)
+    : QWidget(parent, Qt::Window), m_state(state) {
+    setObjectName(QStringLiteral("预测战绩窗口"));
+    setWindowTitle(toQString(state.identity.productName) + QStringLiteral("_预测战绩"));
+    if (!environment.dataFolder.isEmpty()) {
+        m_commitments = CommitmentStore::open(
+            (environment.dataFolder + QLatin1Char('/') + QLatin1String(commitmentFileName))
+                .toStdString());
+    }
+    createControls();
+    resize(860, 600);
+    applySkin(4, environment);
+    hide();
+}
+
+RecordWindow::~RecordWindow() = default;
+
+void RecordWindow::createControls() {
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(208, 232, 255));
+    setPalette(colours);
+
+    m_library = new QComboBox;
+    m_library->setObjectName(QStringLiteral("战绩号库组合框"));
+    m_library->setFont(songFont(12));
+    for (int months = 1; months <= libraryCount; ++months) {
+        m_library->addItem(toQString(libraryItemText(months)));
+    }
+    m_refresh = new QPushButton(QStringLiteral("刷 新"));
+    m_refresh->setObjectName(QStringLiteral("刷新战绩按钮"));
+    m_refresh->setFont(songFont(12));
+    m_refresh->setCursor(Qt::PointingHandCursor);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("战绩状态标签"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setFont(songFont(12));
+    m_status->setWordWrap(true);
+
+    m_table = new QTableWidget(0, columnCount);
+    m_table->setObjectName(QStringLiteral("战绩表格"));
+    m_table->setFont(songFont(12));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("期号"), QStringLiteral("开奖时间"), QStringLiteral("核验"),
+         QStringLiteral("精选号"), QStringLiteral("开奖号码"), QStringLiteral("逐位命中"),
+         QStringLiteral("精选命中"), QStringLiteral("等级一"), QStringLiteral("等级二"),
+         QStringLiteral("等级三"), QStringLiteral("等级四")});
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setFont(heiFont(12));
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setStyleSheet(QStringLiteral(
+        "QTableWidget { background: rgb(244,250,255); gridline-color: rgb(192,192,192); }"
+        "QHeaderView::section { background: rgb(81,172,255); color: white; border: none;"
+        " border-right: 1px solid rgb(192,192,192); padding: 3px; }"));
+
+    m_plot = new RecordPlot;
+    m_numbers = new QLabel;
+    m_numbers->setObjectName(QStringLiteral("机会对比标签"));
+    m_numbers->setTextFormat(Qt::PlainText);
+    m_numbers->setFont(songFont(12));
+    m_numbers->setWordWrap(true);
+
+    auto* top = new QHBoxLayout;
+    auto* libraryLabel = new QLabel(QStringLiteral("号库："));
+    libraryLabel->setFont(songFont(12));
+    top->addWidget(libraryLabel);
+    top->addWidget(m_library);
+    top->addWidget(m_refresh);
+    top->addWidget(m_status, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_table, 3);
+    layout->addWidget(m_plot, 2);
+    layout->addWidget(m_numbers);
+
+    connect(m_library, &QComboBox::activated, this, &RecordWindow::refreshRecord);
+    connect(m_refresh, &QPushButton::clicked, this, &RecordWindow::refreshRecord);
+}
+
+void RecordWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+void RecordWindow::keepCommitmentsOf(const Text& replyText, int library) {
+    if (m_commitments) {
+        // A commitment that cannot be written is only missing from later checks.
+        (void)keepCommitments(*m_commitments, replyText, library,
+                              QDateTime::currentSecsSinceEpoch());
+    }
+}
+
+void RecordWindow::showRecord(int library) {
+    if (library >= 1 && library <= libraryCount) {
+        m_library->setCurrentIndex(library - 1);
+    }
+    show();
+    raise();
+    activateWindow();
+    refreshRecord();
+}
+
+int RecordWindow::selectedLibrary() const {
+    return m_library->currentIndex() + 1;
+}
+
+void RecordWindow::refreshRecord() {
+    const AppIdentity& identity = m_state.identity;
+    const Text url =
+        urls::predictionRecord(identity.siteBase, identity.appCode,
+                               std::to_string(selectedLibrary()), std::to_string(recordCount));
+    m_refresh->setEnabled(false);
+    m_status->setText(QStringLiteral("正在取得预测战绩..."));
+    RecordFetch fetch;
+    runBlocking([&fetch, &url] {
+        fetch = fetchPredictionRecord(url);
+        return std::string();
+    });
+    showFetch(fetch);
+    m_refresh->setEnabled(true);
+}
+
+void RecordWindow::showFetch(const RecordFetch& fetch) {
+    m_record = fetch.record;
+    if (fetch.outcome == RecordOutcome::notOffered) {
+        showSentence(QStringLiteral("该服务不提供预测战绩。"));
+        return;
+    }
+    if (fetch.outcome == RecordOutcome::failed) {
+        showSentence(QStringLiteral("暂时取不到预测战绩，请稍后再试。"));
+        return;
+    }
+    const RecordView view = buildRecordView(
+        m_record, m_commitments ? m_commitments->keptFor(m_record.library)
+                                : std::map<std::string, std::vector<KeptCommitment>>{});
+    showRows(view);
+    showComparison(view);
+    const auto& counts = view.verdictCounts;
+    m_status->setText(
+        QStringLiteral("共 %1 期：已核验 %2，开奖后才收到承诺 %3，未收到承诺 %4，不一致 %5")
+            .arg(view.rows.size())
+            .arg(counts[static_cast<std::size_t>(Verdict::verified)])
+            .arg(counts[static_cast<std::size_t>(Verdict::seenAfterDraw)])
+            .arg(counts[static_cast<std::size_t>(Verdict::noCommitment)])
+            .arg(counts[static_cast<std::size_t>(Verdict::mismatch)]));
+}
+
+void RecordWindow::showSentence(const QString& sentence) {
+    m_table->setRowCount(0);
+    m_plot->clear();
+    m_numbers->clear();
+    m_status->setText(sentence);
+}
+
+void RecordWindow::showRows(const RecordView& view) {
+    m_table->setRowCount(static_cast<int>(view.rows.size()));
+    for (int row = 0; row < static_cast<int>(view.rows.size()); ++row) {
+        const RecordRowView& line = view.rows[static_cast<std::size_t>(row)];
+        const RecordEntry& entry = *line.entry;
+        const QColor colour = line.verdict == Verdict::mismatch ? mismatchText : cellText;
+        m_table->setItem(row, periodColumn, cell(toQString(entry.period), colour));
+        m_table->setItem(row, drawTimeColumn, cell(localDrawTime(entry), colour));
+        m_table->setItem(row, verdictColumn, cell(verdictText(line.verdict), colour));
+        m_table->setItem(row, selectedColumn, cell(spaced(line.scored.selected), colour));
+        m_table->setItem(row, drawnColumn, cell(spaced(entry.digits), colour));
+        m_table->setItem(row, hitsColumn,
+                         cell(hitMarks(line.scored),
+                              line.scored.selectedHits > 0 && line.verdict != Verdict::mismatch
+                                  ? hitText
+                                  : colour));
+        m_table->setItem(row, selectedHitsColumn,
+                         cell(QString::number(line.scored.selectedHits), colour));
+        for (int level = 0; level < recordLevels; ++level) {
+            m_table->setItem(row, firstLevelColumn + level,
+                             cell(QStringLiteral("%1/%2")
+                                      .arg(line.scored.levelHits[static_cast<std::size_t>(level)])
+                                      .arg(recordPositions),
+                                  colour));
+        }
+    }
+}
+
+void RecordWindow::showComparison(const RecordView& view) {
+    const ChanceComparison& comparison = view.comparison;
+    m_plot->setRecord(view.cumulativeHits, comparison);
+    if (comparison.draws == 0) {
+        m_numbers->setText(QStringLiteral("这个号库还没有已开奖的预测。"));
+        return;
+    }
+    QString text =
+        QStringLiteral("精选号：%1 期命中 %2 位，每期 %3；机会每期 %4，95% 范围 %5 到 %6 位。")
+            .arg(comparison.draws)
+            .arg(comparison.selectedHits)
+            .arg(number(comparison.hitsPerDraw(), 2))
+            .arg(number(comparison.expectedHits / comparison.draws, 2))
+            .arg(number(comparison.bandLow, 1))
+            .arg(number(comparison.bandHigh, 1));
+    const QString levelNames[] = {QStringLiteral("等级一"), QStringLiteral("等级二"),
+                                  QStringLiteral("等级三"), QStringLiteral("等级四")};
+    for (int level = 0; level < recordLevels; ++level) {
+        text += QStringLiteral("\n%1：命中率 %2%，机会 %3%")
+                    .arg(levelNames[level])
+                    .arg(number(comparison.levelRate(level) * 100.0, 1))
+                    .arg(number(comparison.levelChance(level) * 100.0, 1));
+    }
+    m_numbers->setText(text);
+}
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+// 预测战绩: the service's record of fixed predictions, each checked against the commitment this
+// client received before the draw, and the whole set beside what chance alone gives.
+#include "app/app_environment.h"
+#include "app/app_state.h"
+#include "record/commitment_store.h"
+#include "record/record_request.h"
+#include "record/record_view.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace velmora {
+
+class RecordPlot;
+
+class RecordWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int recordCount = 200;
+
+    // Created hidden; `parent` owns it. `state` (identity) is read at each fetch.
+    RecordWindow(QWidget* parent, const AppState& state, const AppEnvironment& environment);
+    ~RecordWindow() override;
+
+    // A recommendation reply arrived for `library`: its commitment is kept with the time now.
+    void keepCommitmentsOf(const Text& replyText, int library);
+    // Shows the window on `library` and fetches its record.
+    void showRecord(int library);
+    void refreshRecord();
+    CommitmentStore* commitments() const { return m_commitments.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void showFetch(const RecordFetch& fetch);
+    void showRows(const RecordView& view);
+    void showComparison(const RecordView& view);
+    void showSentence(const QString& sentence);
+    int selectedLibrary() const;
+
+    const AppState& m_state;
+    std::unique_ptr<CommitmentStore> m_commitments;
+    // The entries shown; rows of the view point into it.
+    PredictionRecord m_record;
+    QComboBox* m_library = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QLabel* m_status = nullptr;
+    QTableWidget* m_table = nullptr;
+    RecordPlot* m_plot = nullptr;
+    QLabel* m_numbers = nullptr;
+};
+
+} // namespace velmora
