@@ -24,6 +24,7 @@ namespace {
 const QColor headerBackground(81, 172, 255);
 const QColor cellText(96, 96, 96);
 const QColor mismatchText(255, 0, 0);
+const QColor verifiedText(0, 128, 0);
 const QColor hitText(255, 80, 128);
 
 enum Column {
@@ -63,22 +64,18 @@ QString spaced(const std::string& digits) {
     return text;
 }
 
-// "●" under each position whose selected digit came, "·" elsewhere.
+// "●" for each position whose selected digit came, "○" for the others.
 QString hitMarks(const ScoredPrediction& scored) {
     QString marks;
     for (const bool hit : scored.hits) {
-        if (!marks.isEmpty()) {
-            marks += QLatin1Char(' ');
-        }
-        marks += hit ? QStringLiteral("●") : QStringLiteral("·");
+        marks += hit ? QStringLiteral("●") : QStringLiteral("○");
     }
     return marks;
 }
 
-// The draw time as sent, shown in the member's local time.
-QString localDrawTime(const RecordEntry& entry) {
-    return QDateTime::fromSecsSinceEpoch(entry.drawTimeUtc)
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+// The draw time in the draw's own time zone, as the service sent it: "2020-10-13 20:30".
+QString drawTimeText(const RecordEntry& entry) {
+    return toQString(entry.drawTime.substr(0, 16)).replace(QLatin1Char('T'), QLatin1Char(' '));
 }
 
 QTableWidgetItem* cell(const QString& text, const QColor& colour = cellText) {
@@ -105,7 +102,7 @@ RecordWindow::RecordWindow(QWidget* parent, const AppState& state,
                 .toStdString());
     }
     createControls();
-    resize(860, 600);
+    resize(900, 600);
     applySkin(4, environment);
     hide();
 }
@@ -144,8 +141,12 @@ void RecordWindow::createControls() {
          QStringLiteral("等级三"), QStringLiteral("等级四")});
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setFont(heiFont(12));
+    // The texts keep their width; the level columns share what is left.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    for (int level = 0; level < recordLevels; ++level) {
+        m_table->horizontalHeader()->setSectionResizeMode(firstLevelColumn + level,
+                                                          QHeaderView::Stretch);
+    }
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setStyleSheet(QStringLiteral(
@@ -259,8 +260,10 @@ void RecordWindow::showRows(const RecordView& view) {
         const RecordEntry& entry = *line.entry;
         const QColor colour = line.verdict == Verdict::mismatch ? mismatchText : cellText;
         m_table->setItem(row, periodColumn, cell(toQString(entry.period), colour));
-        m_table->setItem(row, drawTimeColumn, cell(localDrawTime(entry), colour));
-        m_table->setItem(row, verdictColumn, cell(verdictText(line.verdict), colour));
+        m_table->setItem(row, drawTimeColumn, cell(drawTimeText(entry), colour));
+        m_table->setItem(row, verdictColumn,
+                         cell(verdictText(line.verdict),
+                              line.verdict == Verdict::verified ? verifiedText : colour));
         m_table->setItem(row, selectedColumn, cell(spaced(line.scored.selected), colour));
         m_table->setItem(row, drawnColumn, cell(spaced(entry.digits), colour));
         m_table->setItem(row, hitsColumn,

@@ -34,10 +34,8 @@ std::string simulatedDigits(const Date& day) {
     return digits;
 }
 
-void seedDraws(Connection& connection, int defaultLibraryMonths) {
-    const Date end = addDays(today(), -1);
-    const Date start = monthsBefore(end, demoMonths);
-    Transaction transaction(connection);
+// Simulated draws on the draw days after `start` up to `end`.
+void insertSimulatedDraws(Connection& connection, const Date& start, const Date& end) {
     for (Date day = addDays(start, 1); day <= end; day = addDays(day, 1)) {
         if (isDrawDay(day)) {
             insertDraw(
@@ -46,6 +44,12 @@ void seedDraws(Connection& connection, int defaultLibraryMonths) {
                 true);
         }
     }
+}
+
+void seedDraws(Connection& connection, int defaultLibraryMonths) {
+    const Date end = addDays(today(), -1);
+    Transaction transaction(connection);
+    insertSimulatedDraws(connection, monthsBefore(end, demoMonths), end);
     advanceDrawsGeneration(connection);
     // What the service would have predicted for the newest draw, so the last-result page has
     // a comparison to show from the start.
@@ -55,6 +59,21 @@ void seedDraws(Connection& connection, int defaultLibraryMonths) {
                             predictFrom(connection, *before, defaultLibraryMonths));
         }
     }
+    transaction.commit();
+}
+
+// A demo started again on a later day draws the days it missed, so the predictions it served
+// meanwhile can be checked against their draws.
+void drawMissedDays(Connection& connection) {
+    const auto newest = latestDraw(connection);
+    const auto newestDate = newest ? parseDate(newest->date) : std::nullopt;
+    const Date end = addDays(today(), -1);
+    if (!newestDate || newest->note != simulatedNote || *newestDate >= end) {
+        return;
+    }
+    Transaction transaction(connection);
+    insertSimulatedDraws(connection, *newestDate, end);
+    advanceDrawsGeneration(connection);
     transaction.commit();
 }
 
@@ -78,6 +97,8 @@ void seedDemo(Connection& connection, int defaultLibraryMonths) {
     if (isEmpty(connection, "SELECT COUNT(*) FROM draws")) {
         seedDraws(connection, defaultLibraryMonths);
         seedPredictionRecord(connection, defaultLibraryMonths, demoRecordDraws);
+    } else {
+        drawMissedDays(connection);
     }
     if (isEmpty(connection, "SELECT COUNT(*) FROM members")) {
         seedMember(connection);

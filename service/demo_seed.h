@@ -10,6 +10,7 @@ inline constexpr const char* demoPassword = "12345";
 inline constexpr int demoMonths = 36;
 
 // Seeds only what is empty: draws when there are none, the member when there are no members.
+// Simulated draws are drawn on: days missed since the newest one are added at every start.
 void seedDemo(Connection& connection, int defaultLibraryMonths);
 
 } // namespace velmora::service

@@ -98,6 +98,21 @@ TEST(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
     EXPECT_EQ(get(service, "/soft/other/php/zj.php?sc=1").status, 404);
 }
 
+TEST(PredictionRecord, ADemoStartedOnALaterDayDrawsTheDaysItMissed) {
+    velmora::testing::ServiceProcess service(velmora::testing::withDemo());
+    const std::string before = get(service, lotteryTarget("1", false)).body;
+    ASSERT_EQ(get(service, recordTarget + "?sc=1&n=1000").body.substr(0, 8), "zj*1*40|");
+    service.kill();
+    {
+        // As if the demo had last run before its three newest draws.
+        Connection connection(service.databasePath());
+        connection.execute("DELETE FROM draws WHERE period IN (SELECT period FROM draws ORDER "
+                           "BY draw_date DESC LIMIT 3)");
+    }
+    service.start();
+    EXPECT_EQ(get(service, lotteryTarget("1", false)).body, before);
+}
+
 // The official seven-digit history, oldest first, from the file the repository carries.
 class Backtest : public ::testing::Test {
 protected:
