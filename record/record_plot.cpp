@@ -17,10 +17,14 @@ const QColor chanceColour(81, 172, 255);
 const QColor hitsColour(255, 80, 128);
 const QColor levelColours[] = {QColor(255, 128, 0), QColor(192, 96, 0), QColor(128, 0, 0),
                                QColor(0, 0, 0)};
-const QString levelNames[] = {QStringLiteral("等级一"), QStringLiteral("等级二"),
-                              QStringLiteral("等级三"), QStringLiteral("等级四")};
 constexpr double chancePerDraw = recordPositions * selectedHitChance;
 } // namespace
+
+QString levelName(int level) {
+    static const QString names[] = {QStringLiteral("等级一"), QStringLiteral("等级二"),
+                                    QStringLiteral("等级三"), QStringLiteral("等级四")};
+    return names[level];
+}
 
 RecordPlot::RecordPlot(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("战绩图表"));
@@ -128,7 +132,7 @@ void RecordPlot::paintLevels(QPainter& painter, const QRectF& area) const {
         painter.drawText(QRectF(left - 8, top - 15, width + 16, 14), Qt::AlignCenter,
                          QString::number(rate * 100.0, 'f', 1) + QLatin1Char('%'));
         painter.drawText(QRectF(plot.left() + slot * level, plot.bottom() + 2, slot, 14),
-                         Qt::AlignCenter, levelNames[level]);
+                         Qt::AlignCenter, levelName(level));
     }
 }
 

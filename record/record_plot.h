@@ -10,6 +10,9 @@
 
 namespace velmora {
 
+// "等级一" to "等级四", as the grid heads its level columns; `level` from 0.
+QString levelName(int level);
+
 class RecordPlot : public QWidget {
     Q_OBJECT
 

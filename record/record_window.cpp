@@ -137,8 +137,7 @@ void RecordWindow::createControls() {
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("期号"), QStringLiteral("开奖时间"), QStringLiteral("核验"),
          QStringLiteral("精选号"), QStringLiteral("开奖号码"), QStringLiteral("逐位命中"),
-         QStringLiteral("精选命中"), QStringLiteral("等级一"), QStringLiteral("等级二"),
-         QStringLiteral("等级三"), QStringLiteral("等级四")});
+         QStringLiteral("精选命中"), levelName(0), levelName(1), levelName(2), levelName(3)});
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setFont(heiFont(12));
     // The texts keep their width; the level columns share what is left.
@@ -298,11 +297,9 @@ void RecordWindow::showComparison(const RecordView& view) {
             .arg(number(comparison.expectedHits / comparison.draws, 2))
             .arg(number(comparison.bandLow, 1))
             .arg(number(comparison.bandHigh, 1));
-    const QString levelNames[] = {QStringLiteral("等级一"), QStringLiteral("等级二"),
-                                  QStringLiteral("等级三"), QStringLiteral("等级四")};
     for (int level = 0; level < recordLevels; ++level) {
         text += QStringLiteral("\n%1：命中率 %2%，机会 %3%")
-                    .arg(levelNames[level])
+                    .arg(levelName(level))
                     .arg(number(comparison.levelRate(level) * 100.0, 1))
                     .arg(number(comparison.levelChance(level) * 100.0, 1));
     }
