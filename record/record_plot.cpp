@@ -129,7 +129,9 @@ void RecordPlot::paintLevels(QPainter& painter, const QRectF& area) const {
         painter.setPen(QPen(chanceColour, 2));
         painter.drawLine(QPointF(left - 4, chanceY), QPointF(left + width + 4, chanceY));
         painter.setPen(textColour);
-        painter.drawText(QRectF(left - 8, top - 15, width + 16, 14), Qt::AlignCenter,
+        // Above the bar and its chance line, so neither hides the figure.
+        const double labelBottom = std::min(top, chanceY) - 2;
+        painter.drawText(QRectF(left - 8, labelBottom - 14, width + 16, 14), Qt::AlignCenter,
                          QString::number(rate * 100.0, 'f', 1) + QLatin1Char('%'));
         painter.drawText(QRectF(plot.left() + slot * level, plot.bottom() + 2, slot, 14),
                          Qt::AlignCenter, levelName(level));
