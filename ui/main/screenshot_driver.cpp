@@ -1,5 +1,6 @@
 #include "ui/main/screenshot_driver.h"
 
+#include "record/record_window.h"
 #include "ui/main/html_view.h"
 #include "ui/main/main_window.h"
 #include "wallet/wallet_window.h"
@@ -82,7 +83,9 @@ private:
         waitForLogin,
         walletGuide,
         waitForWallet,
-        settleWallet
+        settleWallet,
+        openRecord,
+        settleRecord
     };
 
     static constexpr qint64 patienceMs = 90'000;
@@ -98,8 +101,9 @@ private:
 
     void step() {
         const MainWindowControls& controls = m_window.controls();
+        // The record stages come after the last wait and take no patience of their own.
         if (m_clock.elapsed() > patienceMs && m_stage != Stage::settle &&
-            m_stage != Stage::settleWallet) {
+            m_stage < Stage::settleWallet) {
             report(QStringLiteral("gave up waiting; taking the picture as it is"));
             m_failed = true;
             advance(m_stage > Stage::settle ? Stage::settleWallet : Stage::settle);
@@ -162,6 +166,16 @@ private:
         case Stage::settleWallet:
             if (m_clock.elapsed() - m_stageStart > 500) {
                 saveWalletPages();
+            }
+            break;
+        case Stage::openRecord:
+            trigger(QStringLiteral("预测战绩")); // returns once the record is in
+            advance(Stage::settleRecord);
+            break;
+        case Stage::settleRecord:
+            if (m_clock.elapsed() - m_stageStart > 500) {
+                save(*m_window.recordWindow(), siblingPath(m_path, QStringLiteral("-record")));
+                finish();
             }
             break;
         }
@@ -232,7 +246,7 @@ private:
             QCoreApplication::processEvents();
         }
         save(wallet, siblingPath(m_path, QStringLiteral("-wallet-withdrawal")));
-        finish();
+        advance(Stage::openRecord);
     }
 
     void finish() {
