@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
-  libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev
+  libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
+  nginx-light  # the static-file server the service benchmark compares against
 )
 
 missing=()

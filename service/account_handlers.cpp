@@ -27,7 +27,8 @@ std::string passwordChangeReply(ServiceContext& context, const Query& query) {
         return "sb*新密码不能为空，且不能超过5个字节";
     }
     auto connection = context.pool.acquire();
-    const auto check = checkCredentials(context, *connection, query.value("zh"), currentForm);
+    const auto check = checkCredentials(context, *connection, query.value("zh"), currentForm,
+                                        query.clientAddress());
     if (!check.member) {
         return check.refusal == messages::wrongCredentials ? "sb*当前密码不正确，密码未修改"
                                                            : std::string("sb*") + check.refusal;

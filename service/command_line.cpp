@@ -5,10 +5,16 @@
 namespace velmora::service {
 
 namespace {
-const std::set<std::string> valueOptions = {"--listen",         "--db",           "--public-host",
-                                            "--latest-version", "--download-url", "--threads",
-                                            "--approve",        "--reject",       "--library"};
-const std::set<std::string> flagOptions = {"--demo", "--help"};
+const std::set<std::string> valueOptions = {"--listen",          "--db",
+                                            "--public-host",     "--latest-version",
+                                            "--download-url",    "--threads",
+                                            "--approve",         "--reject",
+                                            "--admin-listen",    "--max-connections",
+                                            "--max-per-address", "--header-timeout",
+                                            "--keep-alive",      "--max-header-bytes",
+                                            "--listen-backlog",  "--login-lock-seconds",
+                                            "--library"};
+const std::set<std::string> flagOptions = {"--demo", "--help", "--version"};
 } // namespace
 
 std::optional<std::string> CommandLine::option(const std::string& name) const {
@@ -47,14 +53,25 @@ std::string usageText() {
     return "usage:\n"
            "  velmora-service serve [--listen HOST:PORT] [--db FILE] [--public-host HOST[:PORT]]\n"
            "                        [--demo] [--latest-version X.Y] [--download-url URL]\n"
-           "                        [--threads N]\n"
+           "                        [--admin-listen HOST:PORT] [--threads N]\n"
+           "                        [--max-connections N] [--max-per-address N]\n"
+           "                        [--header-timeout SECONDS] [--keep-alive SECONDS]\n"
+           "                        [--max-header-bytes N] [--listen-backlog N]\n"
+           "                        [--login-lock-seconds SECONDS]\n"
            "  velmora-service import-draws [--db FILE] FILE.csv\n"
-           "  velmora-service add-member [--db FILE] ACCOUNT PASSWORD\n"
+           "  velmora-service add-member [--db FILE] ACCOUNT [PASSWORD]\n"
            "  velmora-service add-rebate [--db FILE] MEMBER FROM_ACCOUNT AMOUNT\n"
            "  velmora-service withdrawals [--db FILE] [--approve ID | --reject ID]\n"
            "  velmora-service backtest [--db FILE] [--library N]\n"
+           "  velmora-service --version\n"
            "PORT 0 picks a free port. The default database is " +
-           defaultDatabasePath() + ".\n";
+           defaultDatabasePath() +
+           ".\n"
+           "add-member reads the password from standard input when it is not given.\n"
+           "Defaults: --listen 127.0.0.1:18080, --admin-listen 127.0.0.1:(listen port + 1),\n"
+           "--threads 16, --max-connections 10000, --max-per-address 64, --header-timeout 10,\n"
+           "--keep-alive 5, --max-header-bytes 32768, --listen-backlog 1024,\n"
+           "--login-lock-seconds 900.\n";
 }
 
 std::string defaultDatabasePath() {

@@ -11,11 +11,15 @@
 #include "service/text_rules.h"
 #include "service/wallet.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <tuple>
 
 namespace velmora::service {
 
@@ -56,18 +60,59 @@ std::optional<int> parsePort(const std::string& text) {
     return port;
 }
 
+std::optional<std::pair<std::string, int>> parseHostPort(const std::string& text) {
+    const auto colon = text.rfind(':');
+    const auto port = colon == std::string::npos ? std::nullopt : parsePort(text.substr(colon + 1));
+    if (!port || colon == 0) {
+        return std::nullopt;
+    }
+    return std::pair(text.substr(0, colon), *port);
+}
+
+// Reads the option `name` into `value` when given; false (after saying why) when it is not a
+// number from `low` to `high`.
+bool readNumber(const CommandLine& line, const std::string& name, int low, int high, int& value) {
+    const auto text = line.option(name);
+    if (!text) {
+        return true;
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
+    if (error != std::errc() || end != text->data() + text->size() || number < low ||
+        number > high) {
+        std::cerr << "velmora-service: " << name << " takes a number from " << low << " to " << high
+                  << '\n';
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+bool readLimits(const CommandLine& line, ServiceSettings& settings) {
+    return readNumber(line, "--threads", 2, 1024, settings.threads) &&
+           readNumber(line, "--max-connections", 1, 1'000'000, settings.maxConnections) &&
+           readNumber(line, "--max-per-address", 1, 1'000'000, settings.maxConnectionsPerAddress) &&
+           readNumber(line, "--header-timeout", 1, 3600, settings.headerTimeoutSeconds) &&
+           readNumber(line, "--keep-alive", 1, 3600, settings.keepAliveSeconds) &&
+           readNumber(line, "--max-header-bytes", 4096, 16 * 1024 * 1024,
+                      settings.maxHeaderBytes) &&
+           readNumber(line, "--listen-backlog", 1, 65535, settings.listenBacklog) &&
+           readNumber(line, "--login-lock-seconds", 1, 7 * 24 * 3600, settings.loginLockSeconds);
+}
+
 int serve(const CommandLine& line) {
     ServiceSettings settings;
-    if (const auto listen = line.option("--listen")) {
-        const auto colon = listen->rfind(':');
-        const auto port =
-            colon == std::string::npos ? std::nullopt : parsePort(listen->substr(colon + 1));
-        if (!port || colon == 0) {
-            std::cerr << "velmora-service: --listen takes HOST:PORT\n";
-            return exitUsage;
+    for (const auto& [name, host, port] :
+         {std::tuple{"--listen", &settings.listenHost, &settings.listenPort},
+          std::tuple{"--admin-listen", &settings.adminHost, &settings.adminPort}}) {
+        if (const auto text = line.option(name)) {
+            const auto address = parseHostPort(*text);
+            if (!address) {
+                std::cerr << "velmora-service: " << name << " takes HOST:PORT\n";
+                return exitUsage;
+            }
+            std::tie(*host, *port) = *address;
         }
-        settings.listenHost = listen->substr(0, colon);
-        settings.listenPort = *port;
     }
     settings.publicHost = line.option("--public-host").value_or("");
     settings.demo = line.flag("--demo");
@@ -86,26 +131,50 @@ int serve(const CommandLine& line) {
         std::cerr << "velmora-service: --download-url must be an http:// address\n";
         return exitUsage;
     }
-    if (const auto threads = line.option("--threads")) {
-        const auto count = parsePort(*threads);
-        if (!count || *count < 2 || *count > 1024) {
-            std::cerr << "velmora-service: --threads takes a number from 2 to 1024\n";
-            return exitUsage;
-        }
-        settings.threads = *count;
+    if (!readLimits(line, settings)) {
+        return exitUsage;
     }
     openDatabase(line); // creates the folder and the tables before the pool opens connections
     settings.databasePath = databasePath(line);
     return runServer(settings);
 }
 
+// The password of add-member when it is not on the command line (where every local user could
+// read it in the process list): the first line of standard input, typed without echo on a
+// terminal.
+std::optional<std::string> readPasswordFromInput() {
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::cerr << "password: " << std::flush;
+    }
+    std::string password;
+    const bool read = static_cast<bool>(std::getline(std::cin, password));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << '\n';
+    }
+    if (!password.empty() && password.back() == '\r') {
+        password.pop_back();
+    }
+    return read ? std::optional(password) : std::nullopt;
+}
+
 int addMemberCommand(const CommandLine& line) {
-    if (!expectArguments(line, 2)) {
+    if (line.arguments.size() != 1 && !expectArguments(line, 2)) {
         return exitUsage;
     }
     const std::string& account = line.arguments[0];
-    const std::string& password = line.arguments[1];
-    for (const auto& problem : {accountProblem(account), passwordProblem(password)}) {
+    const auto password =
+        line.arguments.size() == 2 ? std::optional(line.arguments[1]) : readPasswordFromInput();
+    if (!password) {
+        std::cerr << "velmora-service add-member: no password on standard input\n";
+        return exitRefused;
+    }
+    for (const auto& problem : {accountProblem(account), passwordProblem(*password)}) {
         if (!problem.empty()) {
             std::cerr << "velmora-service add-member: " << problem << '\n';
             return exitRefused;
@@ -116,7 +185,7 @@ int addMemberCommand(const CommandLine& line) {
         std::cerr << "velmora-service add-member: the account " << account << " exists already\n";
         return exitRefused;
     }
-    addMember(*connection, account, password);
+    addMember(*connection, account, *password);
     std::cout << "added member " << account << '\n';
     return 0;
 }

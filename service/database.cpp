@@ -1,5 +1,8 @@
 #include "service/database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace velmora::service {
@@ -78,7 +81,21 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
+namespace {
+// SQLite gives the journal files the mode of the database file, so a database created 0600
+// keeps its WAL and shared-memory files private too, whatever the process's umask.
+void createPrivately(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        ::close(file);
+    }
+}
+} // namespace
+
 Connection::Connection(const std::string& path) {
+    if (path != ":memory:" && !path.empty()) {
+        createPrivately(path);
+    }
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {

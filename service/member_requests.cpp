@@ -9,12 +9,14 @@ MemberCheck checkMember(ServiceContext& context, Connection& connection, const Q
     if (requireAppCode && query.value("lx") != context.settings.appCode) {
         return {std::nullopt, messages::wrongApplication};
     }
-    return checkCredentials(context, connection, query.value("zh"), query.value("mm"));
+    return checkCredentials(context, connection, query.value("zh"), query.value("mm"),
+                            query.clientAddress());
 }
 
 MemberCheck checkCredentials(ServiceContext& context, Connection& connection,
                              const std::optional<std::string>& accountForm,
-                             const std::optional<std::string>& passwordForm) {
+                             const std::optional<std::string>& passwordForm,
+                             const std::string& clientAddress) {
     if (!accountForm || !passwordForm || accountForm->empty() || passwordForm->empty()) {
         return {std::nullopt, messages::missingCredentials};
     }
@@ -23,10 +25,16 @@ MemberCheck checkCredentials(ServiceContext& context, Connection& connection,
     if (!account || !password || account->empty() || password->empty()) {
         return {std::nullopt, messages::malformedCredentials};
     }
+    const auto admission = context.loginThrottle.admit(connection, *account, clientAddress);
+    if (admission.refusal) {
+        return {std::nullopt, *admission.refusal};
+    }
     auto member = context.authenticator.authenticate(connection, *account, *password);
     if (!member) {
+        context.loginThrottle.recordFailure(connection, *account, clientAddress);
         return {std::nullopt, messages::wrongCredentials};
     }
+    context.loginThrottle.recordSuccess(connection, *account, admission);
     return {std::move(member), {}};
 }
 

@@ -19,10 +19,12 @@ struct MemberCheck {
 // application.
 MemberCheck checkMember(ServiceContext& context, Connection& connection, const Query& query,
                         bool requireAppCode);
-// The same check for an account and a password given in request form.
+// The same check for an account and a password given in request form, from `clientAddress`.
+// The login throttle is asked first, so a refused guess costs no key derivation.
 MemberCheck checkCredentials(ServiceContext& context, Connection& connection,
                              const std::optional<std::string>& accountForm,
-                             const std::optional<std::string>& passwordForm);
+                             const std::optional<std::string>& passwordForm,
+                             const std::string& clientAddress);
 
 namespace messages {
 inline constexpr const char* missingCredentials = "请填写账号和密码";

@@ -5,6 +5,7 @@
 #include "service/predictions.h"
 #include "service/query.h"
 #include "service/reply.h"
+#include "service/statistics_pages.h"
 
 namespace velmora::service {
 
@@ -24,29 +25,28 @@ std::int64_t countVisit(Connection& connection, const std::string& page) {
 }
 } // namespace
 
-void registerPageRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Get("/", [&context](const httplib::Request&, httplib::Response& response) {
+void registerPageRoutes(Router& router, ServiceContext& context) {
+    router.get("/", [&context](const HttpRequest&, HttpResponse& response) {
         replyHtml(response, homePage(context.settings.appCode));
     });
-    server.Get("/news/80.html", [](const httplib::Request&, httplib::Response& response) {
+    router.get("/news/80.html", [](const HttpRequest&, HttpResponse& response) {
         replyHtml(response, rebatePage());
     });
-    server.Get("/news/news.php",
-               [&context](const httplib::Request& request, httplib::Response& response) {
-                   if (Query::parse(request.target).value("class2") != "81") {
-                       response.status = 404;
-                       return;
-                   }
-                   auto connection = context.pool.acquire();
-                   std::vector<PredictionOutcome> outcomes;
-                   for (auto& prediction : recentPredictions(*connection, newsPredictions)) {
-                       auto draw = drawByPeriod(*connection, prediction.targetPeriod);
-                       outcomes.push_back({std::move(prediction), std::move(draw)});
-                   }
-                   replyHtml(response, predictionNewsPage(outcomes));
-               });
-    server.Get(R"(/soft/([^/]+)/php/ycjg\.php)", [&context](const httplib::Request& request,
-                                                            httplib::Response& response) {
+    router.get("/news/news.php", [&context](const HttpRequest& request, HttpResponse& response) {
+        if (Query::parse(request.target).value("class2") != "81") {
+            response.status = 404;
+            return;
+        }
+        auto connection = context.pool.acquire();
+        std::vector<PredictionOutcome> outcomes;
+        for (auto& prediction : recentPredictions(*connection, newsPredictions)) {
+            auto draw = drawByPeriod(*connection, prediction.targetPeriod);
+            outcomes.push_back({std::move(prediction), std::move(draw)});
+        }
+        replyHtml(response, predictionNewsPage(outcomes));
+    });
+    router.get(R"(/soft/([^/]+)/php/ycjg\.php)", [&context](const HttpRequest& request,
+                                                            HttpResponse& response) {
         if (request.matches[1] != context.settings.appCode) {
             response.status = 404;
             return;
@@ -56,8 +56,8 @@ void registerPageRoutes(httplib::Server& server, ServiceContext& context) {
         const auto prediction = latest ? predictionFor(*connection, latest->period) : std::nullopt;
         replyHtml(response, lastResultPage(latest, prediction));
     });
-    server.Get(R"(/soft/([^/]+)/download\.html)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+    router.get(R"(/soft/([^/]+)/download\.html)",
+               [&context](const HttpRequest& request, HttpResponse& response) {
                    if (request.matches[1] != context.settings.appCode) {
                        response.status = 404;
                        return;
@@ -65,12 +65,12 @@ void registerPageRoutes(httplib::Server& server, ServiceContext& context) {
                    replyHtml(response, downloadPage(context.settings.latestVersion));
                });
     // The statistics page of a client version: "/soft/CODE/CODE4.2.html".
-    server.Get(R"(/soft/([^/]+)/([A-Za-z0-9_]+[0-9.]*)\.html)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+    router.get(R"(/soft/([^/]+)/([A-Za-z0-9_]+[0-9.]*)\.html)",
+               [&context](const HttpRequest& request, HttpResponse& response) {
                    const std::string code = request.matches[1];
                    const std::string name = request.matches[2];
-                   if (code != context.settings.appCode || name.rfind(code, 0) != 0 ||
-                       name.size() > code.size() + 16) {
+                   if (code != context.settings.appCode ||
+                       !isPublishedVersionPage(name, code, context.settings.latestVersion)) {
                        response.status = 404;
                        return;
                    }

@@ -1,11 +1,10 @@
 #pragma once
 // The HTML pages: home, the two news pages, the last result, statistics and download.
+#include "service/router.h"
 #include "service/service_context.h"
-
-#include <httplib.h>
 
 namespace velmora::service {
 
-void registerPageRoutes(httplib::Server& server, ServiceContext& context);
+void registerPageRoutes(Router& router, ServiceContext& context);
 
 } // namespace velmora::service

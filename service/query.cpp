@@ -35,8 +35,9 @@ std::string percentDecoded(std::string_view text) {
 }
 } // namespace
 
-Query Query::parse(std::string_view target) {
+Query Query::parse(std::string_view target, std::string clientAddress) {
     Query query;
+    query.clientAddress_ = std::move(clientAddress);
     const auto mark = target.find('?');
     if (mark == std::string_view::npos) {
         return query;

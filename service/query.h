@@ -12,10 +12,13 @@ namespace velmora::service {
 
 class Query {
 public:
-    static Query parse(std::string_view target);
+    // `clientAddress` is where the request came from; the login throttle counts by it.
+    static Query parse(std::string_view target, std::string clientAddress = {});
     std::optional<std::string> value(std::string_view name) const;
+    const std::string& clientAddress() const { return clientAddress_; }
 
 private:
+    std::string clientAddress_;
     std::vector<std::pair<std::string, std::string>> pairs_;
 };
 

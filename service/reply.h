@@ -1,17 +1,19 @@
 #pragma once
 // Replies are UTF-8: plain text for the client's requests, HTML for the pages.
-#include <httplib.h>
+#include "service/http_message.h"
 
 #include <string>
 
 namespace velmora::service {
 
-inline void replyText(httplib::Response& response, const std::string& body) {
-    response.set_content(body, "text/plain; charset=utf-8");
+inline void replyText(HttpResponse& response, const std::string& body) {
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = body;
 }
 
-inline void replyHtml(httplib::Response& response, const std::string& body) {
-    response.set_content(body, "text/html; charset=utf-8");
+inline void replyHtml(HttpResponse& response, const std::string& body) {
+    response.contentType = "text/html; charset=utf-8";
+    response.body = body;
 }
 
 } // namespace velmora::service

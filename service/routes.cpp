@@ -10,65 +10,70 @@
 namespace velmora::service {
 
 namespace {
-using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+using Handler = Router::Handler;
 
 // Applications are addressed by their code in the path; only ours is served.
-bool isOurApplication(const ServiceContext& context, const httplib::Request& request) {
+bool isOurApplication(const ServiceContext& context, const HttpRequest& request) {
     return request.matches.size() > 1 && request.matches[1] == context.settings.appCode;
 }
 
 Handler textRoute(ServiceContext& context,
                   std::function<std::string(ServiceContext&, const Query&)> answer) {
-    return [&context, answer = std::move(answer)](const httplib::Request& request,
-                                                  httplib::Response& response) {
-        replyText(response, answer(context, Query::parse(request.target)));
+    return [&context, answer = std::move(answer)](const HttpRequest& request,
+                                                  HttpResponse& response) {
+        replyText(response, answer(context, Query::parse(request.target, request.clientAddress)));
     };
 }
 } // namespace
 
-void registerRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Get("/payjs/fh.php", [&context](const httplib::Request&, httplib::Response& response) {
+void registerRoutes(Router& router, ServiceContext& context) {
+    router.get("/payjs/fh.php", [&context](const HttpRequest&, HttpResponse& response) {
         replyText(response, hostDiscoveryReply(context));
     });
-    server.Get("/payjs/dl.php", textRoute(context, [](ServiceContext& c, const Query& query) {
+    router.get("/payjs/dl.php", textRoute(context, [](ServiceContext& c, const Query& query) {
                    return query.value("cz") == "tx" ? walletSummaryReply(c, query)
                                                     : loginReply(c, query);
                }));
-    server.Get("/payjs/zc.php", textRoute(context, [](ServiceContext& c, const Query& query) {
+    router.get("/payjs/zc.php", textRoute(context, [](ServiceContext& c, const Query& query) {
                    const auto action = query.value("cz");
                    if (action == "mm") {
                        return passwordChangeReply(c, query);
                    }
                    if (action == "tx") {
-                       return withdrawalReply(c, query);
+                       auto reply = withdrawalReply(c, query);
+                       c.metrics.countWithdrawal(reply.rfind("cg*", 0) == 0 ? "accepted"
+                                                                            : "refused");
+                       return reply;
                    }
                    return std::string("sb*未知的操作");
                }));
-    server.Get(R"(/soft/([^/]+)/bbxx_win\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+    router.get(R"(/soft/([^/]+)/bbxx_win\.php)",
+               [&context](const HttpRequest& request, HttpResponse& response) {
                    if (!isOurApplication(context, request)) {
                        response.status = 404;
                        return;
                    }
                    replyText(response, updateCheckReply(context));
                });
-    server.Get(R"(/soft/([^/]+)/php/index\.php)", [&context](const httplib::Request& request,
-                                                             httplib::Response& response) {
+    router.get(R"(/soft/([^/]+)/php/index\.php)", [&context](const HttpRequest& request,
+                                                             HttpResponse& response) {
         if (!isOurApplication(context, request)) {
             response.status = 404;
             return;
         }
-        replyText(response, drawsOrRecommendationReply(context, Query::parse(request.target)));
+        replyText(response, drawsOrRecommendationReply(
+                                context, Query::parse(request.target, request.clientAddress)));
     });
-    server.Get(R"(/soft/([^/]+)/php/zj\.php)", [&context](const httplib::Request& request,
-                                                          httplib::Response& response) {
+    router.get(R"(/soft/([^/]+)/php/zj\.php)", [&context](const HttpRequest& request,
+                                                          HttpResponse& response) {
         if (!isOurApplication(context, request)) {
             response.status = 404;
             return;
         }
-        replyText(response, predictionRecordReply(context, Query::parse(request.target)));
+        replyText(response, predictionRecordReply(
+                                context, Query::parse(request.target, request.clientAddress)));
     });
-    registerPageRoutes(server, context);
+    registerPageRoutes(router, context);
 }
 
 } // namespace velmora::service

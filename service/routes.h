@@ -1,11 +1,10 @@
 #pragma once
 // Every path the service answers.
+#include "service/router.h"
 #include "service/service_context.h"
-
-#include <httplib.h>
 
 namespace velmora::service {
 
-void registerRoutes(httplib::Server& server, ServiceContext& context);
+void registerRoutes(Router& router, ServiceContext& context);
 
 } // namespace velmora::service

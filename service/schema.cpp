@@ -1,5 +1,7 @@
 #include "service/schema.h"
 
+#include "service/login_failure_store.h"
+
 namespace velmora::service {
 
 void prepareDatabase(Connection& connection) {
@@ -62,6 +64,7 @@ CREATE TABLE IF NOT EXISTS page_visits (
 );
 INSERT OR IGNORE INTO meta (key, value) VALUES ('draws_generation', '0');
 )sql");
+    prepareLoginFailureTable(connection);
 }
 
 } // namespace velmora::service

@@ -1,56 +1,70 @@
 #include "service/server.h"
 
+#include "service/admin_routes.h"
 #include "service/demo_seed.h"
-#include "service/reply.h"
+#include "service/http_server.h"
 #include "service/routes.h"
 #include "service/schema.h"
 #include "service/service_context.h"
 
-#include <httplib.h>
-
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 namespace velmora::service {
 
 namespace {
-constexpr std::size_t maxRequestBody = 64 * 1024;
+using Clock = std::chrono::steady_clock;
 
 std::string hostForClients(const std::string& listenHost) {
     return listenHost == "0.0.0.0" || listenHost.empty() ? "127.0.0.1" : listenHost;
 }
 
-void configure(httplib::Server& server, const ServiceSettings& settings) {
-    const auto threads = static_cast<std::size_t>(settings.threads);
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Replies go out as header and body writes; without this, Nagle and delayed ACKs hold the
-    // second write of a small reply back by tens of milliseconds.
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(100'000);
-    server.set_keep_alive_timeout(5);
-    server.set_payload_max_length(maxRequestBody);
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& exception) {
-                std::cerr << "request failed: " << exception.what() << '\n';
-            } catch (...) {
-                std::cerr << "request failed\n";
-            }
-            response.status = 500;
-            replyText(response, "服务器繁忙，请稍后重试");
-        });
+// Every open connection is a descriptor; the connection limit is only reachable when the
+// process may open that many.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+HttpLimits serviceLimits(const ServiceSettings& settings) {
+    HttpLimits limits;
+    limits.threads = settings.threads;
+    limits.connections.maxConnections = settings.maxConnections;
+    limits.connections.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+    limits.connections.headerDeadline = std::chrono::seconds(settings.headerTimeoutSeconds);
+    limits.connections.keepAliveIdle = std::chrono::seconds(settings.keepAliveSeconds);
+    limits.maxHeaderBytes = static_cast<std::size_t>(settings.maxHeaderBytes);
+    limits.listenBacklog = settings.listenBacklog;
+    return limits;
+}
+
+// The admin address is for one operator and a metrics scraper.
+HttpLimits adminLimits(const ServiceSettings& settings) {
+    HttpLimits limits = serviceLimits(settings);
+    limits.threads = 1;
+    limits.connections.maxConnections = 64;
+    limits.connections.maxConnectionsPerAddress = 16;
+    limits.listenBacklog = 64;
+    return limits;
+}
+
+int adminPortFor(const ServiceSettings& settings) {
+    if (settings.adminPort >= 0) {
+        return settings.adminPort;
+    }
+    return settings.listenPort == 0 ? 0 : settings.listenPort + 1;
 }
 } // namespace
 
 int runServer(ServiceSettings settings) {
-    // The signals are taken by one watcher thread; every other thread (the request workers are
+    // The signals are taken by sigwait below; every other thread (the server threads are
     // created later and inherit the mask) leaves them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -58,6 +72,7 @@ int runServer(ServiceSettings settings) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    raiseDescriptorLimit();
 
     {
         Connection connection(settings.databasePath);
@@ -68,46 +83,57 @@ int runServer(ServiceSettings settings) {
     }
 
     ServiceContext context(settings);
-    httplib::Server server;
-    configure(server, settings);
-    registerRoutes(server, context);
+    Router router;
+    registerRoutes(router, context);
+    Router adminRouter;
+    registerAdminRoutes(adminRouter, context);
 
-    const int port =
-        settings.listenPort == 0
-            ? server.bind_to_any_port(settings.listenHost)
-            : (server.bind_to_port(settings.listenHost, settings.listenPort) ? settings.listenPort
-                                                                             : -1);
-    if (port <= 0) {
-        std::cerr << "velmora-service: cannot listen on " << settings.listenHost << ":"
-                  << settings.listenPort << '\n';
+    HttpServer server(
+        serviceLimits(settings),
+        [&router, &metrics = context.metrics](HttpRequest& request, HttpResponse& response) {
+            const auto start = Clock::now();
+            const std::string route = router.dispatch(request, response);
+            metrics.countRequest(route, response.status,
+                                 std::chrono::duration<double>(Clock::now() - start).count());
+        },
+        &context.metrics);
+    HttpServer admin(
+        adminLimits(settings),
+        [&adminRouter](HttpRequest& request, HttpResponse& response) {
+            adminRouter.dispatch(request, response);
+        },
+        nullptr);
+
+    std::string error;
+    const auto port = server.listen(settings.listenHost, settings.listenPort, error);
+    const auto adminPort =
+        port ? admin.listen(settings.adminHost, adminPortFor(settings), error) : std::nullopt;
+    if (!port || !adminPort) {
+        std::cerr << "velmora-service: " << error << '\n';
         return 1;
     }
+    // Known before the first request is served.
+    context.settings.listenPort = *port;
     context.publicHost = settings.publicHost.empty()
-                             ? hostForClients(settings.listenHost) + ":" + std::to_string(port)
+                             ? hostForClients(settings.listenHost) + ":" + std::to_string(*port)
                              : settings.publicHost;
     if (context.settings.downloadUrl.empty()) {
         context.settings.downloadUrl =
             "http://" + context.publicHost + "/soft/" + settings.appCode + "/download.html";
     }
+    if (!server.start(error) || !admin.start(error)) {
+        std::cerr << "velmora-service: " << error << '\n';
+        return 1;
+    }
 
-    std::atomic<bool> serving{true};
-    std::thread watcher([&] {
-        int signalNumber = 0;
-        sigwait(&stopSignals, &signalNumber);
-        // A signal may arrive before the accept loop runs; keep asking until it has ended.
-        while (serving) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-
-    std::cout << "listening on " << settings.listenHost << ":" << port << std::endl;
-    const bool cleanEnd = server.listen_after_bind();
-    serving = false;
-    pthread_kill(watcher.native_handle(), SIGTERM);
-    watcher.join();
+    std::cout << "listening on " << settings.listenHost << ":" << *port << '\n'
+              << "admin on " << settings.adminHost << ":" << *adminPort << std::endl;
+    int signalNumber = 0;
+    sigwait(&stopSignals, &signalNumber);
+    server.stop();
+    admin.stop();
     std::cout << "stopped" << std::endl;
-    return cleanEnd ? 0 : 1;
+    return 0;
 }
 
 } // namespace velmora::service

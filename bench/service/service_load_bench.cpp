@@ -1,11 +1,20 @@
 // Starts velmora-service with the 36-month demo library and drives it over loopback with
 // persistent HTTP/1.1 connections, one thread each, reporting requests/s and latency
-// percentiles per request kind.
+// percentiles per request kind; then, side by side in the same run:
+//   - the recommendation against nginx serving the same bytes as a static file (the ratio);
+//   - the same clients while 5,000 idle and 500 slow-header connections are held open;
+//   - the service's peak resident memory while 64 connections send headers without end.
 //
 //   service_load_bench [--connections N] [--seconds S] [--url http://HOST:PORT]
 //
 // Without --url it starts its own service (the built binary, --demo, a temporary database).
+#include "hostile_clients.h"
+#include "static_file_server.h"
 #include "support/service_process.h"
+
+#include <sys/resource.h>
+
+#include <fstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -57,6 +66,7 @@ public:
         }
     }
     bool ok() const { return socket_ >= 0; }
+    const std::string& lastBody() const { return lastBody_; }
 
     // The status code, or nothing when the connection failed.
     std::optional<int> get(const std::string& request) {
@@ -80,6 +90,7 @@ public:
                 return std::nullopt;
             }
         }
+        lastBody_ = buffer_.substr(headerEnd + 4, length);
         buffer_.erase(0, headerEnd + 4 + length);
         return status;
     }
@@ -108,6 +119,7 @@ private:
 
     int socket_ = -1;
     std::string buffer_;
+    std::string lastBody_;
 };
 
 struct Result {
@@ -178,6 +190,118 @@ Result drive(const Endpoint& endpoint, const std::string& target, int connection
     return result;
 }
 
+void printRow(const char* name, const Result& r) {
+    std::printf("%-36s %12.0f %9.2f %9.2f %9.2f %8ld\n", name, r.requestsPerSecond, r.p50Ms,
+                r.p99Ms, r.maxMs, r.errors);
+}
+
+std::string bodyOf(const Endpoint& endpoint, const std::string& target) {
+    Connection connection(endpoint);
+    connection.get("GET " + target + " HTTP/1.1\r\nHost: bench\r\n\r\n");
+    return connection.lastBody();
+}
+
+void compareWithNginx(const Endpoint& endpoint, const std::string& target, int connections,
+                      double seconds) {
+    const std::string body = bodyOf(endpoint, target);
+    velmora::bench::StaticFileServer nginx(body);
+    const Endpoint nginxEndpoint{"127.0.0.1", nginx.port()};
+    std::printf("\nrecommendation (%zu bytes) against nginx serving the same bytes\n", body.size());
+    const Result ours = drive(endpoint, target, connections, seconds);
+    const Result theirs = drive(nginxEndpoint, nginx.target(), connections, seconds);
+    printRow("velmora-service", ours);
+    printRow("nginx, static file", theirs);
+    std::printf("ratio velmora/nginx requests/s: %.2f (goal >= 0.8; p99 goal < 5 ms)\n",
+                theirs.requestsPerSecond > 0 ? ours.requestsPerSecond / theirs.requestsPerSecond
+                                             : 0.0);
+}
+
+void waitForHeld(const velmora::bench::HostileClients& held, int count) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (held.open() < count && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // the server accepts them all
+}
+
+void underHeldConnections(const Endpoint& endpoint, const std::string& target, int connections,
+                          double seconds) {
+    using velmora::bench::HostileKind;
+    std::printf("\nthe same %d clients while 5,000 idle and 500 slow-header connections are held"
+                " open (re-opened when dropped)\n",
+                connections);
+    const Result alone = drive(endpoint, target, connections, seconds);
+    velmora::bench::HostileClients held(
+        endpoint.host, endpoint.port,
+        {{HostileKind::idle, 5000, 60, 1}, {HostileKind::slow, 500, 60, 2}});
+    waitForHeld(held, 5500);
+    const int openBefore = held.open();
+    const Result attacked = drive(endpoint, target, connections, seconds);
+    printRow("recommendation, alone", alone);
+    printRow("recommendation, beside held ones", attacked);
+    std::printf("held open at start/end of the run: %d/%d; closed by the service meanwhile: %ld"
+                " (goal: p99 < 20 ms, no errors)\n",
+                openBefore, held.open(), held.closedByServer());
+}
+
+long residentKiB(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::atol(line.c_str() + std::strlen(field));
+        }
+    }
+    return 0;
+}
+
+void underHeaderFlood(const Endpoint& endpoint, const std::string& target, int connections,
+                      double seconds, pid_t service) {
+    using velmora::bench::HostileKind;
+    std::printf("\n64 connections sending headers without end (re-opened when refused)\n");
+    const long before = residentKiB(service, "VmRSS:");
+    std::atomic<bool> sampling{true};
+    std::atomic<long> peak{before};
+    std::thread sampler([&] {
+        while (sampling) {
+            peak = std::max(peak.load(), residentKiB(service, "VmRSS:"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    Result attacked;
+    long refusals = 0;
+    {
+        velmora::bench::HostileClients flood(endpoint.host, endpoint.port,
+                                             {{HostileKind::flood, 64, 64, 3}});
+        waitForHeld(flood, 64);
+        attacked = drive(endpoint, target, connections, seconds);
+        refusals = flood.closedByServer();
+    }
+    sampling = false;
+    sampler.join();
+    printRow("recommendation, beside the flood", attacked);
+    std::printf("service resident memory: %.1f MiB before, peak %.1f MiB during the flood "
+                "(goal < 150 MiB); flood connections refused: %ld\n",
+                static_cast<double>(before) / 1024, static_cast<double>(peak.load()) / 1024,
+                refusals);
+}
+
+// The held connections need descriptors beyond the usual soft limit of 1024.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < 8192) {
+        std::fprintf(stderr,
+                     "only %ld descriptors allowed (ulimit -n); the held-connection run "
+                     "needs about 6,000\n",
+                     static_cast<long>(limit.rlim_cur));
+    }
+}
+
 Endpoint endpointOf(const std::string& hostPort) {
     const auto colon = hostPort.rfind(':');
     return {hostPort.substr(0, colon), std::stoi(hostPort.substr(colon + 1))};
@@ -199,6 +323,7 @@ int main(int argc, char** argv) {
             url = argv[i + 1];
         }
     }
+    raiseDescriptorLimit();
     std::unique_ptr<velmora::testing::ServiceProcess> service;
     if (url.empty()) {
         service = std::make_unique<velmora::testing::ServiceProcess>(velmora::testing::withDemo());
@@ -222,8 +347,13 @@ int main(int argc, char** argv) {
                 "max ms", "errors");
     for (const auto& kind : kinds) {
         const Result r = drive(endpoint, kind.target, connections, seconds);
-        std::printf("%-36s %12.0f %9.2f %9.2f %9.2f %8ld\n", kind.name, r.requestsPerSecond,
-                    r.p50Ms, r.p99Ms, r.maxMs, r.errors);
+        printRow(kind.name, r);
+    }
+    const std::string recommendation = kinds[1].target;
+    compareWithNginx(endpoint, recommendation, connections, seconds);
+    underHeldConnections(endpoint, recommendation, connections, seconds);
+    if (service) {
+        underHeaderFlood(endpoint, recommendation, connections, seconds, service->pid());
     }
     return 0;
 }

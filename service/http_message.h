@@ -1,0 +1,24 @@
+#pragma once
+// A request as the handlers see it and the reply they fill in, free of any HTTP library.
+#include <string>
+#include <vector>
+
+namespace velmora::service {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;   // without the query
+    std::string target; // path and query exactly as sent
+    // Where the connection comes from ("127.0.0.1"); logins are throttled per address.
+    std::string clientAddress;
+    // The whole path, then the groups of the route's pattern.
+    std::vector<std::string> matches;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+};
+
+} // namespace velmora::service

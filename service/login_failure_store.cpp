@@ -1,0 +1,80 @@
+#include "service/login_failure_store.h"
+
+namespace velmora::service {
+
+namespace {
+constexpr std::string_view accountKind = "account";
+constexpr std::string_view addressKind = "address";
+
+FailureCount failuresOf(Connection& connection, std::string_view kind, std::string_view key,
+                        std::int64_t forgetBeforeMs) {
+    auto query = connection.prepare("SELECT failures, last_failure_ms FROM login_failures "
+                                    "WHERE kind = ?1 AND key = ?2 AND last_failure_ms >= ?3");
+    query.bind(1, kind).bind(2, key).bind(3, forgetBeforeMs);
+    if (!query.step()) {
+        return {};
+    }
+    return {static_cast<int>(query.integer(0)), query.integer(1)};
+}
+
+FailureCount countFailure(Connection& connection, std::string_view kind, std::string_view key,
+                          std::int64_t nowMs) {
+    auto upsert = connection.prepare(
+        "INSERT INTO login_failures (kind, key, failures, last_failure_ms) VALUES (?1, ?2, 1, ?3) "
+        "ON CONFLICT (kind, key) DO UPDATE SET failures = failures + 1, last_failure_ms = ?3 "
+        "RETURNING failures");
+    upsert.bind(1, kind).bind(2, key).bind(3, nowMs);
+    upsert.step();
+    const FailureCount count{static_cast<int>(upsert.integer(0)), nowMs};
+    while (upsert.step()) {
+    }
+    return count;
+}
+} // namespace
+
+void prepareLoginFailureTable(Connection& connection) {
+    connection.execute(R"sql(
+CREATE TABLE IF NOT EXISTS login_failures (
+    kind TEXT NOT NULL CHECK (kind IN ('account', 'address')),
+    key TEXT NOT NULL,
+    failures INTEGER NOT NULL,
+    last_failure_ms INTEGER NOT NULL,
+    PRIMARY KEY (kind, key)
+);
+CREATE INDEX IF NOT EXISTS login_failures_by_age ON login_failures (last_failure_ms);
+)sql");
+}
+
+FailureCount accountFailures(Connection& connection, std::string_view account,
+                             std::int64_t forgetBeforeMs) {
+    return failuresOf(connection, accountKind, account, forgetBeforeMs);
+}
+
+FailureCount addressFailures(Connection& connection, std::string_view address,
+                             std::int64_t forgetBeforeMs) {
+    return failuresOf(connection, addressKind, address, forgetBeforeMs);
+}
+
+FailureCounts addFailure(Connection& connection, std::string_view account, std::string_view address,
+                         std::int64_t nowMs, std::int64_t forgetBeforeMs) {
+    Transaction transaction(connection);
+    connection.prepare("DELETE FROM login_failures WHERE last_failure_ms < ?1")
+        .bind(1, forgetBeforeMs)
+        .run();
+    FailureCounts counts;
+    counts.account = countFailure(connection, accountKind, account, nowMs);
+    if (!address.empty()) {
+        counts.address = countFailure(connection, addressKind, address, nowMs);
+    }
+    transaction.commit();
+    return counts;
+}
+
+void clearAccountFailures(Connection& connection, std::string_view account) {
+    connection.prepare("DELETE FROM login_failures WHERE kind = ?1 AND key = ?2")
+        .bind(1, accountKind)
+        .bind(2, account)
+        .run();
+}
+
+} // namespace velmora::service
