@@ -6,17 +6,6 @@ namespace {
 constexpr std::string_view accountKind = "account";
 constexpr std::string_view addressKind = "address";
 
-FailureCount failuresOf(Connection& connection, std::string_view kind, std::string_view key,
-                        std::int64_t forgetBeforeMs) {
-    auto query = connection.prepare("SELECT failures, last_failure_ms FROM login_failures "
-                                    "WHERE kind = ?1 AND key = ?2 AND last_failure_ms >= ?3");
-    query.bind(1, kind).bind(2, key).bind(3, forgetBeforeMs);
-    if (!query.step()) {
-        return {};
-    }
-    return {static_cast<int>(query.integer(0)), query.integer(1)};
-}
-
 FailureCount countFailure(Connection& connection, std::string_view kind, std::string_view key,
                           std::int64_t nowMs) {
     auto upsert = connection.prepare(
@@ -45,14 +34,19 @@ CREATE INDEX IF NOT EXISTS login_failures_by_age ON login_failures (last_failure
 )sql");
 }
 
-FailureCount accountFailures(Connection& connection, std::string_view account,
-                             std::int64_t forgetBeforeMs) {
-    return failuresOf(connection, accountKind, account, forgetBeforeMs);
-}
-
-FailureCount addressFailures(Connection& connection, std::string_view address,
-                             std::int64_t forgetBeforeMs) {
-    return failuresOf(connection, addressKind, address, forgetBeforeMs);
+FailureCounts currentFailures(Connection& connection, std::string_view account,
+                              std::string_view address, std::int64_t forgetBeforeMs) {
+    auto query = connection.prepare(
+        "SELECT kind, failures, last_failure_ms FROM login_failures "
+        "WHERE ((kind = ?1 AND key = ?2) OR (kind = ?3 AND key = ?4)) AND last_failure_ms >= ?5");
+    query.bind(1, accountKind).bind(2, account).bind(3, addressKind).bind(4, address);
+    query.bind(5, forgetBeforeMs);
+    FailureCounts counts;
+    while (query.step()) {
+        const FailureCount count{static_cast<int>(query.integer(1)), query.integer(2)};
+        (query.text(0) == accountKind ? counts.account : counts.address) = count;
+    }
+    return counts;
 }
 
 FailureCounts addFailure(Connection& connection, std::string_view account, std::string_view address,

@@ -15,18 +15,18 @@ struct FailureCount {
 
 void prepareLoginFailureTable(Connection& connection);
 
-// Counts whose latest failure is before `forgetBeforeMs` read as none.
-FailureCount accountFailures(Connection& connection, std::string_view account,
-                             std::int64_t forgetBeforeMs);
-FailureCount addressFailures(Connection& connection, std::string_view address,
-                             std::int64_t forgetBeforeMs);
-
-// One more failure for the account and (when not empty) the address, at `nowMs`, in one
-// transaction that also drops every count forgotten by now. Returns the new counts.
 struct FailureCounts {
     FailureCount account;
     FailureCount address;
 };
+
+// The counts of the account and (when not empty) the address, in one query; counts whose
+// latest failure is before `forgetBeforeMs` read as none.
+FailureCounts currentFailures(Connection& connection, std::string_view account,
+                              std::string_view address, std::int64_t forgetBeforeMs);
+
+// One more failure for the account and (when not empty) the address, at `nowMs`, in one
+// transaction that also drops every count forgotten by now. Returns the new counts.
 FailureCounts addFailure(Connection& connection, std::string_view account, std::string_view address,
                          std::int64_t nowMs, std::int64_t forgetBeforeMs);
 

@@ -51,14 +51,12 @@ LoginThrottle::Admission LoginThrottle::admit(Connection& connection, std::strin
                                               std::string_view address) {
     const std::int64_t now = nowMs();
     const std::int64_t forgetBefore = now - lockTime_.count();
-    const FailureCount ofAccount = accountFailures(connection, account, forgetBefore);
-    milliseconds wait = remaining(accountThrottleRule, ofAccount, lockTime_, now);
-    if (!address.empty()) {
-        const FailureCount ofAddress = addressFailures(connection, address, forgetBefore);
-        wait = std::max(wait, remaining(addressThrottleRule, ofAddress, lockTime_, now));
-    }
+    const FailureCounts counts = currentFailures(connection, account, address, forgetBefore);
+    const milliseconds wait =
+        std::max(remaining(accountThrottleRule, counts.account, lockTime_, now),
+                 remaining(addressThrottleRule, counts.address, lockTime_, now));
     Admission admission;
-    admission.accountHasFailures = ofAccount.failures > 0;
+    admission.accountHasFailures = counts.account.failures > 0;
     if (wait > milliseconds(0)) {
         admission.refusal = tryAgainMessage(wait);
         metrics_.countThrottledLogin();

@@ -91,6 +91,16 @@ StaticFileServer::StaticFileServer(const std::string& body) {
     folder_ = pattern;
     std::filesystem::create_directories(folder_ + "/www");
     std::ofstream(folder_ + "/www/file.txt", std::ios::binary) << body;
+    // Started as root, nginx serves from unprivileged workers: they must reach the file.
+    using std::filesystem::perms;
+    for (const auto& path : {folder_, folder_ + "/www"}) {
+        std::filesystem::permissions(path, perms::owner_all | perms::group_read |
+                                               perms::group_exec | perms::others_read |
+                                               perms::others_exec);
+    }
+    std::filesystem::permissions(folder_ + "/www/file.txt", perms::owner_read | perms::owner_write |
+                                                                perms::group_read |
+                                                                perms::others_read);
     for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
         port_ = freeLoopbackPort();
         std::ofstream(folder_ + "/nginx.conf") << configuration(folder_, port_);
