@@ -95,6 +95,13 @@ struct HttpServer::Callbacks {
         if (!pending->headersSeen) {
             pending->headersSeen = true;
             server->watch_.headersArrived(connection);
+            if (hasBody(connection)) {
+                // Every request of the service is a GET: a body is refused before it is read,
+                // so a slow or endless one holds nothing.
+                pending->answered = true;
+                logEvent("request_refused", {{"status", "413"}, {"reason", "body"}});
+                return queue(connection, {413, "text/plain; charset=utf-8", ""});
+            }
             return MHD_YES;
         }
         if (*uploadSize != 0 || pending->answered) {
@@ -121,8 +128,20 @@ struct HttpServer::Callbacks {
             std::cerr << "request failed\n";
             response = {500, "text/plain; charset=utf-8", serviceBusy};
         }
+        return queue(connection, response);
+    }
+
+    static bool hasBody(MHD_Connection* connection) {
+        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
+        return MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                           MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
+               (length != nullptr && std::strspn(length, "0") != std::strlen(length));
+    }
+
+    static MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
         MHD_Response* reply = MHD_create_response_from_buffer(
-            response.body.size(), response.body.data(), MHD_RESPMEM_MUST_COPY);
+            response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
         if (!reply) {
             return MHD_NO;
         }
@@ -144,6 +163,10 @@ struct HttpServer::Callbacks {
         std::string text = message;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
             text.pop_back();
+        }
+        // A client leaving in the middle of a request is neither refused nor a fault.
+        if (text.rfind("Connection was closed by remote side", 0) == 0) {
+            return;
         }
         const std::string marker = "HTTP response code is ";
         const auto at = text.find(marker);

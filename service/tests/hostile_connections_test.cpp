@@ -84,6 +84,24 @@ TEST(ConnectionLimits, HeadersBeyondTheCapAreAnswered431Or413AndTheConnectionClo
     EXPECT_EQ(statusOf(fitting.receive(10s)), 200);
 }
 
+TEST(ConnectionLimits, ARequestWithABodyIsRefusedBeforeTheBodyIsRead) {
+    ServiceProcess service;
+    const struct {
+        const char* name;
+        std::string head;
+    } cases[] = {
+        {"length", "POST /payjs/dl.php HTTP/1.1\r\nHost: t\r\nContent-Length: 100000000\r\n\r\n"},
+        {"chunked", "GET / HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(service.hostPort());
+        connection.send(c.head + "abc");
+        bool closed = false;
+        EXPECT_EQ(statusOf(connection.receive(10s, &closed)), 413) << c.name;
+        EXPECT_TRUE(closed) << c.name;
+    }
+}
+
 TEST(ConnectionLimits, ARequestNotArrivedByItsDeadlineIsDropped) {
     ServiceProcess service(withLimits({"--header-timeout", "1", "--keep-alive", "60"}));
     RawConnection slow(service.hostPort());
