@@ -54,7 +54,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$service" serve --demo --listen "127.0.0.1:$port" --db "$work/service.db" >"$work/service.log" 2>&1 &
+"$service" serve --demo --listen "127.0.0.1:$port" --admin-listen 127.0.0.1:0 --db "$work/service.db" >"$work/service.log" 2>&1 &
 service_pid=$!
 for _ in $(seq 1 300); do
   if ! kill -0 "$service_pid" 2>/dev/null; then
