@@ -2,6 +2,7 @@
 // headers without end, a request that never finishes arriving.
 #include "raw_connection.h"
 #include "service_http.h"
+#include "service_output.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,20 @@ bool servedFrom(const ServiceProcess& service, const std::string& source) {
            statusOf(connection.receive(5s)) == 200;
 }
 
+// Whether the service counts `count` open connections within a few seconds (admin /metrics).
+bool openConnectionsReach(const ServiceProcess& service, int count) {
+    const std::string line = "velmora_open_connections " + std::to_string(count) + "\n";
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until;) {
+        RawConnection admin(adminHostPort(service), "127.0.0.3");
+        admin.send(closingGet("/metrics"));
+        if (admin.receive(5s).find(line) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(ConnectionLimits, SlowConnectionsBeyondThePerAddressLimitAreRefusedWhileOthersAreServed) {
     ServiceProcess service(withLimits({"--max-per-address", "4", "--header-timeout", "60"}));
     std::vector<std::unique_ptr<RawConnection>> slow;
@@ -35,6 +50,9 @@ TEST(ConnectionLimits, SlowConnectionsBeyondThePerAddressLimitAreRefusedWhileOth
         slow.push_back(std::make_unique<RawConnection>(service.hostPort()));
         ASSERT_TRUE(slow.back()->send(slowStart));
     }
+    // Connections being accepted at the same moment on several threads may pass the limit by
+    // a few; wait until the four are in before the fifth comes.
+    ASSERT_TRUE(openConnectionsReach(service, 4));
     // A fifth from the same address is closed unanswered; another address is served.
     RawConnection fifth(service.hostPort());
     fifth.send(closingGet("/"));

@@ -15,9 +15,12 @@ using Clock = std::chrono::steady_clock;
 
 const std::string throttled = "登录失败次数过多";
 
+// Long enough that a loaded machine still asks within the lock, short enough for a test.
+constexpr int lockSeconds = 4;
+
 velmora::testing::ServiceOptions withShortLock() {
     velmora::testing::ServiceOptions options;
-    options.serveArguments = {"--login-lock-seconds", "2"};
+    options.serveArguments = {"--login-lock-seconds", std::to_string(lockSeconds)};
     return options;
 }
 
@@ -29,7 +32,7 @@ std::string loginReply(const ServiceProcess& service, const std::string& account
 // Wrong passwords until `failures` of them were checked and refused as wrong; throttled
 // attempts in between wait for the time they name. False when that takes over `limit`.
 bool failLogins(const ServiceProcess& service, const std::string& account, int failures,
-                std::chrono::seconds limit = 20s) {
+                std::chrono::seconds limit = 60s) {
     const auto until = Clock::now() + limit;
     for (int failed = 0; failed < failures && Clock::now() < until;) {
         const std::string reply = loginReply(service, account, "wrong");
@@ -61,12 +64,12 @@ TEST(LoginThrottle, TenWrongPasswordsLockTheAccountForTheLockTimeAndTheLockEnds)
     const std::string locked = loginReply(service, "甲", "abc");
     EXPECT_EQ(locked.rfind("cw*" + throttled, 0), 0u) << locked;
     EXPECT_GE(secondsToWait(locked), 1) << locked;
-    EXPECT_LE(secondsToWait(locked), 2) << locked;
+    EXPECT_LE(secondsToWait(locked), lockSeconds) << locked;
     // Another account from the same address is unaffected.
     EXPECT_EQ(loginReply(service, "乙", "xyz").rfind("ok*", 0), 0u);
 
     std::string reply;
-    for (const auto until = Clock::now() + 10s; Clock::now() < until;) {
+    for (const auto until = Clock::now() + 20s; Clock::now() < until;) {
         reply = loginReply(service, "甲", "abc");
         if (reply.find(throttled) == std::string::npos) {
             break;

@@ -3,6 +3,7 @@
 // the command line, and --version.
 #include "raw_connection.h"
 #include "service_http.h"
+#include "service_output.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,22 +19,6 @@ namespace velmora::service::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// "127.0.0.1:PORT" of the admin address, from what the service printed when it started.
-std::string adminHostPort(const ServiceProcess& service) {
-    const std::string printed =
-        readFile(std::filesystem::path(service.databasePath()).parent_path() / "serve.out");
-    const std::string marker = "admin on ";
-    const auto at = printed.find(marker);
-    const auto end = printed.find('\n', at);
-    return at == std::string::npos ? ""
-                                   : printed.substr(at + marker.size(), end - at - marker.size());
-}
 
 std::string adminGet(const ServiceProcess& service, const std::string& target) {
     RawConnection connection(adminHostPort(service));
@@ -53,7 +36,7 @@ std::pair<int, std::string> runWithInput(const std::string& command, const std::
     }
     std::fwrite(input.data(), 1, input.size(), pipe);
     const int status = ::pclose(pipe);
-    std::string printed = readFile(output);
+    std::string printed = readWholeFile(output);
     std::filesystem::remove(output);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
 }
@@ -119,8 +102,7 @@ TEST(AdminAddress, RefusedConnectionsAndWithdrawalsAreCounted) {
                              "velmora_withdrawals_total{outcome=\"refused\"} 1"}) {
         EXPECT_NE(metrics.find(line), std::string::npos) << line << "\n" << metrics;
     }
-    const std::string log =
-        readFile(std::filesystem::path(service.databasePath()).parent_path() / "serve.err");
+    const std::string log = printedBy(service, "serve.err");
     EXPECT_NE(log.find("event=connection_refused reason=address_limit address=127.0.0.2"),
               std::string::npos)
         << log;
