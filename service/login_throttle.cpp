@@ -50,7 +50,7 @@ LoginThrottle::LoginThrottle(std::chrono::seconds lockTime, Metrics& metrics)
 LoginThrottle::Admission LoginThrottle::admit(Connection& connection, std::string_view account,
                                               std::string_view address) {
     const std::int64_t now = nowMs();
-    const std::int64_t forgetBefore = now - lockTime_.count();
+    const std::int64_t forgetBefore = forgetBeforeMs(now);
     const FailureCounts counts = currentFailures(connection, account, address, forgetBefore);
     const milliseconds wait =
         std::max(remaining(accountThrottleRule, counts.account, lockTime_, now),
@@ -70,7 +70,11 @@ LoginThrottle::Admission LoginThrottle::admit(Connection& connection, std::strin
 void LoginThrottle::recordFailure(Connection& connection, std::string_view account,
                                   std::string_view address) {
     const std::int64_t now = nowMs();
-    addFailure(connection, account, address, now, now - lockTime_.count());
+    addFailure(connection, account, address, now, forgetBeforeMs(now));
+}
+
+std::int64_t LoginThrottle::forgetBeforeMs(std::int64_t nowMs) const {
+    return nowMs - 4 * lockTime_.count();
 }
 
 void LoginThrottle::recordSuccess(Connection& connection, std::string_view account,

@@ -4,12 +4,14 @@
 // Up to a rule's free failures nothing happens; after each further failure the account (or
 // address) is closed for a time that doubles with every failure, up to the lock time, which is
 // reached at the rule's lock count. While closed, every password check is refused unseen with
-// a reason saying when to try again. A count is forgotten once its latest failure is a lock
-// time old; a correct password clears the account's count.
+// a reason saying when to try again. A count is forgotten once its latest failure is four lock
+// times old, so after a lock has ended each further failure locks again at once; a correct
+// password clears the account's count.
 //
 // With the default lock time of 15 minutes an account gets 3 free failures, then waits 14 s,
 // 28 s, 56 s, 1.9 min, 3.8 min and 7.5 min, and the 10th failure locks it for 15 minutes: about
-// 10 guesses per half hour. An address gets 30 free failures and is locked at its 100th.
+// 10 guesses in the first half hour, then one per 15 minutes until it rests for an hour. An
+// address gets 30 free failures and is locked at its 100th.
 #include "service/database.h"
 #include "service/metrics.h"
 
@@ -51,6 +53,8 @@ public:
                        const Admission& admission);
 
 private:
+    std::int64_t forgetBeforeMs(std::int64_t nowMs) const;
+
     std::chrono::milliseconds lockTime_;
     Metrics& metrics_;
 };
