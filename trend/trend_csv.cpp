@@ -85,8 +85,8 @@ std::string trendCsv(const TrendTable& table, const TrendStatistics& statistics)
     csv += statisticRow("出现次数", statistics,
                         [&](const DigitStatistics& s) { return integer(s.occurrences); });
     csv += lineEnd;
-    const std::string chanceLabel = "机会期望(95%范围" + std::to_string(chance.low) + "至" +
-                                    std::to_string(chance.high) + ")";
+    const std::string chanceLabel =
+        "机会期望(95%范围" + std::to_string(chance.low) + "至" + std::to_string(chance.high) + ")";
     csv += statisticRow(chanceLabel, statistics,
                         [&](const DigitStatistics&) { return decimal(chance.expected); });
     csv += lineEnd;

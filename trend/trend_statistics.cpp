@@ -26,7 +26,8 @@ TrendStatistics trendStatistics(const TrendTable& table) {
             DigitStatistics& s = statistics[position][digit];
             int run = 0;
             for (int row = 0; row < rows; ++row) {
-                const int omission = table.omissions[static_cast<std::size_t>(row)][position][digit];
+                const int omission =
+                    table.omissions[static_cast<std::size_t>(row)][position][digit];
                 s.maxOmission = std::max(s.maxOmission, omission);
                 if (omission == 0) {
                     ++s.occurrences;

@@ -7,11 +7,12 @@
 namespace velmora {
 
 struct DigitStatistics {
-    int occurrences = 0;          // 出现次数
-    double averageOmission = 0.0; // 平均遗漏: draws without the digit over its (occurrences + 1) gaps
-    int maxOmission = 0;          // 最大遗漏: the longest gap, the one still open included
-    int currentOmission = 0;      // 当前遗漏: draws since it last came
-    int maxRun = 0;               // 最大连出: the most draws in a row it came
+    int occurrences = 0; // 出现次数
+    double averageOmission =
+        0.0;             // 平均遗漏: draws without the digit over its (occurrences + 1) gaps
+    int maxOmission = 0; // 最大遗漏: the longest gap, the one still open included
+    int currentOmission = 0; // 当前遗漏: draws since it last came
+    int maxRun = 0;          // 最大连出: the most draws in a row it came
 };
 
 // The range a count of a fair digit falls in 95% of the time: each tail outside it holds at

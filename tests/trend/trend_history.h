@@ -13,7 +13,6 @@
 namespace velmora::testing {
 
 inline const std::vector<Text> historyPeriods{"25005", "25004", "25003", "25002", "25001"};
-inline const std::vector<Text> historyDigits{"1234560", "9234567", "1111111", "1000000",
-                                             "1234567"};
+inline const std::vector<Text> historyDigits{"1234560", "9234567", "1111111", "1000000", "1234567"};
 
 } // namespace velmora::testing

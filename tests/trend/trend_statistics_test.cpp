@@ -19,8 +19,8 @@ class TrendStatisticsTest : public ::testing::TestWithParam<StatisticsCase> {};
 
 TEST_P(TrendStatisticsTest, SummarisesOnePositionAndDigit) {
     const StatisticsCase& c = GetParam();
-    const TrendStatistics statistics = trendStatistics(buildTrendTable(
-        chronologicalDraws(testing::historyPeriods, testing::historyDigits)));
+    const TrendStatistics statistics = trendStatistics(
+        buildTrendTable(chronologicalDraws(testing::historyPeriods, testing::historyDigits)));
     const DigitStatistics& s =
         statistics[static_cast<std::size_t>(c.position)][static_cast<std::size_t>(c.digit)];
     EXPECT_EQ(s.occurrences, c.expected.occurrences);

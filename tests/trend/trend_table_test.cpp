@@ -36,16 +36,18 @@ TEST_P(ChronologicalDrawsTest, KeepsChartableDrawsOldestFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChronologicalDrawsTest,
     ::testing::Values(
-        OrderCase{"newest_first_turns_round", historyPeriods, historyDigits,
+        OrderCase{"newest_first_turns_round",
+                  historyPeriods,
+                  historyDigits,
                   {"25001", "25002", "25003", "25004", "25005"}},
         OrderCase{"empty", {}, {}, {}},
-        OrderCase{"short_digits_left_out", {"3", "2", "1"}, {"1234567", "123456", "7654321"},
-                  {"1", "3"}},
-        OrderCase{"non_digit_left_out", {"3", "2", "1"}, {"1234567", "12a4567", "7654321"},
-                  {"1", "3"}},
+        OrderCase{
+            "short_digits_left_out", {"3", "2", "1"}, {"1234567", "123456", "7654321"}, {"1", "3"}},
+        OrderCase{
+            "non_digit_left_out", {"3", "2", "1"}, {"1234567", "12a4567", "7654321"}, {"1", "3"}},
         OrderCase{"longer_digits_read_to_seven", {"1"}, {"12345678"}, {"1"}},
-        OrderCase{"unequal_lists_read_to_shorter", {"3", "2", "1"}, {"1234567", "7654321"},
-                  {"2", "3"}}),
+        OrderCase{
+            "unequal_lists_read_to_shorter", {"3", "2", "1"}, {"1234567", "7654321"}, {"2", "3"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
 TEST(TrendTableTest, DigitsAreReadPerPosition) {
@@ -67,8 +69,9 @@ TEST_P(OmissionTest, CountsDrawsSinceTheDigitLastCame) {
     const OmissionCase& c = GetParam();
     const TrendTable table = buildTrendTable(chronologicalDraws(historyPeriods, historyDigits));
     ASSERT_EQ(table.rowCount(), 5);
-    EXPECT_EQ(table.omissions[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.position)],
-              c.omissions);
+    EXPECT_EQ(
+        table.omissions[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.position)],
+        c.omissions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
