@@ -17,6 +17,7 @@ using G = TrendGeometry;
 const QColor gridColour(0xe1, 0xe7, 0xef);
 const QColor fifthRowColour(0xb9, 0xc6, 0xd6);
 const QColor omissionColour(0x9a, 0xa3, 0xae);
+const QColor statisticColour(0x44, 0x44, 0x44);
 const QColor headerBackground(0x2f, 0x7c, 0xd6);
 const QColor digitHeaderBackground(0xe6, 0xf0, 0xfb);
 const QColor labelBackground(0xf4, 0xf6, 0xf9);
@@ -38,6 +39,13 @@ QColor blockTint(int position) {
     return position % 2 == 0 ? QColor(Qt::white) : QColor(0xf3, 0xf7, 0xfc);
 }
 
+// The position's colour softened towards white, so lines stay behind the numbers.
+QColor lineColour(int position) {
+    const QColor colour = positionColour(position);
+    const auto soften = [](int channel) { return channel + (255 - channel) * 2 / 5; };
+    return QColor(soften(colour.red()), soften(colour.green()), soften(colour.blue()));
+}
+
 QPixmap glyphCanvas(qreal pixelRatio) {
     QPixmap pixmap(QSize(G::cellWidth, G::rowHeight) * pixelRatio);
     pixmap.setDevicePixelRatio(pixelRatio);
@@ -47,6 +55,15 @@ QPixmap glyphCanvas(qreal pixelRatio) {
 
 QRect cellRect(int left, int top) {
     return QRect(left, top, G::cellWidth, G::rowHeight);
+}
+
+QPixmap numberGlyph(qreal pixelRatio, const QFont& font, const QColor& colour, int value) {
+    QPixmap pixmap = glyphCanvas(pixelRatio);
+    QPainter painter(&pixmap);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(cellRect(0, 0), Qt::AlignCenter, QString::number(value));
+    return pixmap;
 }
 
 } // namespace
@@ -96,15 +113,13 @@ void TrendGlyphs::prepare(qreal pixelRatio) {
     m_pixelRatio = pixelRatio;
     const QRect cell = cellRect(0, 0);
     m_numbers.clear();
+    m_statisticNumbers.clear();
     const QFont numberFont = songFont(12);
+    const QFont statisticFont = songFont(11);
     for (int value = 0; value < cachedNumbers; ++value) {
-        QPixmap pixmap = glyphCanvas(pixelRatio);
-        QPainter painter(&pixmap);
-        painter.setFont(numberFont);
-        painter.setPen(omissionColour);
-        painter.drawText(cell, Qt::AlignCenter, QString::number(value));
-        painter.end();
-        m_numbers.push_back(std::move(pixmap));
+        m_numbers.push_back(numberGlyph(pixelRatio, numberFont, omissionColour, value));
+        m_statisticNumbers.push_back(
+            numberGlyph(pixelRatio, statisticFont, statisticColour, value));
     }
     const QFont ballFont = heiFont(12, true);
     for (int position = 0; position < trendPositions; ++position) {
@@ -243,22 +258,30 @@ void TrendChartPainter::paintLines(QPainter& painter, int first, int last, int r
     const int to = std::min(m_table.rowCount() - 1, last + 1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    std::vector<QPointF> points;
+    // Separate opaque segments: a translucent polyline is rasterised as one shape over its whole
+    // height, which costs many times more than the rest of the rows together.
+    std::vector<QLineF> segments;
     for (int position = 0; position < trendPositions; ++position) {
         if (m_geometry.blockLeft(position) < 0) {
             continue;
         }
-        points.clear();
+        segments.clear();
+        QPointF previous;
         for (int row = from; row <= to; ++row) {
             const int digit = m_table.draws[static_cast<std::size_t>(row)]
                                   .digits[static_cast<std::size_t>(position)];
-            points.emplace_back(m_geometry.cellLeft(position, digit) - xShift + G::cellWidth / 2.0,
-                                rowZeroTop + row * G::rowHeight + G::rowHeight / 2.0);
+            const QPointF centre(m_geometry.cellLeft(position, digit) - xShift + G::cellWidth / 2.0,
+                                 rowZeroTop + row * G::rowHeight + G::rowHeight / 2.0);
+            if (row > from) {
+                segments.emplace_back(previous, centre);
+            }
+            previous = centre;
         }
-        QColor colour = positionColour(position);
-        colour.setAlpha(170);
-        painter.setPen(QPen(colour, 1.2));
-        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+        // A cosmetic pen has the stroker's fast antialiased path.
+        QPen pen(lineColour(position), 1.0);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawLines(segments.data(), static_cast<int>(segments.size()));
     }
     painter.restore();
 }
@@ -317,15 +340,20 @@ void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top,
                                                   s.maxOmission, s.currentOmission, s.maxRun};
             const QRect cell(m_geometry.cellLeft(position, digit) - xShift, top, G::cellWidth,
                              G::rowHeight);
-            painter.setFont(plain);
-            painter.setPen(QColor(0x44, 0x44, 0x44));
-            if (index == 0 && m_table.rowCount() > 0 && !m_chance.holds(s.occurrences)) {
-                const QColor mark = s.occurrences > m_chance.high ? aboveChance : belowChance;
+            const int value = values[index];
+            if (index == 0 && m_table.rowCount() > 0 && !m_chance.holds(value)) {
+                const QColor mark = value > m_chance.high ? aboveChance : belowChance;
                 painter.fillRect(cell.adjusted(1, 1, -1, -1), mark.lighter(185));
                 painter.setFont(bold);
                 painter.setPen(mark);
+                painter.drawText(cell, Qt::AlignCenter, QString::number(value));
+            } else if (value < TrendGlyphs::cachedNumbers) {
+                painter.drawPixmap(cell.topLeft(), m_glyphs.statisticNumber(value));
+            } else {
+                painter.setFont(plain);
+                painter.setPen(statisticColour);
+                painter.drawText(cell, Qt::AlignCenter, QString::number(value));
             }
-            painter.drawText(cell, Qt::AlignCenter, QString::number(values[index]));
         }
     }
     painter.fillRect(QRect(0, top, G::labelWidth, G::rowHeight), statisticsBackground);

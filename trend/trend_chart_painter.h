@@ -65,7 +65,11 @@ public:
     static constexpr int cachedNumbers = 100;
 
     void prepare(qreal pixelRatio);
+    // Omission counts in the rows, and values in the statistics rows.
     const QPixmap& number(int value) const { return m_numbers[static_cast<std::size_t>(value)]; }
+    const QPixmap& statisticNumber(int value) const {
+        return m_statisticNumbers[static_cast<std::size_t>(value)];
+    }
     const QPixmap& ball(int position, int digit) const {
         return m_balls[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)];
     }
@@ -73,6 +77,7 @@ public:
 private:
     qreal m_pixelRatio = 0.0;
     std::vector<QPixmap> m_numbers;
+    std::vector<QPixmap> m_statisticNumbers;
     std::array<std::array<QPixmap, trendDigits>, trendPositions> m_balls;
 };
 
