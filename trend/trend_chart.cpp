@@ -1,10 +1,13 @@
 #include "trend/trend_chart.h"
 
+#include "net/qt_text.h"
 #include "ui/main/design_fonts.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -162,6 +165,68 @@ void TrendChart::paintEmpty(QPainter& painter) const {
     painter.setFont(songFont(14));
     painter.drawText(viewport()->rect(), Qt::AlignCenter,
                      QStringLiteral("还没有往期号码：主窗口取得号库后，这里显示它的走势。"));
+}
+
+bool TrendChart::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (const QString tip = cellTip(help->pos()); !tip.isEmpty()) {
+        QToolTip::showText(help->globalPos(), tip, viewport());
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+QString TrendChart::cellTip(QPoint at) const {
+    const G geometry(m_options);
+    const int x = at.x() + horizontalScrollBar()->value();
+    int position = -1;
+    int digit = -1;
+    for (int p = 0; p < trendPositions && at.x() >= G::labelWidth; ++p) {
+        const int left = geometry.blockLeft(p);
+        if (left >= 0 && x >= left && x < left + trendDigits * G::cellWidth) {
+            position = p;
+            digit = (x - left) / G::cellWidth;
+        }
+    }
+    if (position < 0 || m_table.rowCount() == 0) {
+        return {};
+    }
+    const auto p = static_cast<std::size_t>(position);
+    const auto d = static_cast<std::size_t>(digit);
+    const QString cell = QStringLiteral("第%1位 %2").arg(position + 1).arg(digit);
+    const int statisticsTop = viewport()->height() - G::statisticsHeight + G::rowHeight;
+    if (at.y() >= statisticsTop) {
+        const DigitStatistics& s = m_statistics[p][d];
+        const ChanceRange chance = chanceRange(m_table.rowCount());
+        return QStringLiteral("%1：出现%2次，机会期望%3次（95%范围%4至%5次）\n"
+                              "平均遗漏%6，最大遗漏%7，当前遗漏%8，最大连出%9")
+            .arg(cell)
+            .arg(s.occurrences)
+            .arg(chance.expected, 0, 'f', 1)
+            .arg(chance.low)
+            .arg(chance.high)
+            .arg(s.averageOmission, 0, 'f', 1)
+            .arg(s.maxOmission)
+            .arg(s.currentOmission)
+            .arg(s.maxRun);
+    }
+    const auto [first, last] = visibleRows();
+    const int row = (at.y() - G::headerHeight + verticalScrollBar()->value()) / G::rowHeight;
+    if (at.y() < G::headerHeight || at.y() >= G::headerHeight + rowsAreaHeight() || row < first ||
+        row > last) {
+        return {};
+    }
+    const TrendDraw& draw = m_table.draws[static_cast<std::size_t>(row)];
+    const int omission = m_table.omissions[static_cast<std::size_t>(row)][p][d];
+    return omission == 0 ? QStringLiteral("第%1期 %2：开出").arg(toQString(draw.period), cell)
+                         : QStringLiteral("第%1期 %2：遗漏%3期")
+                               .arg(toQString(draw.period), cell)
+                               .arg(omission);
 }
 
 QImage TrendChart::renderWhole() {

@@ -40,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int rowsAreaHeight() const;
@@ -48,6 +49,8 @@ private:
     const QPixmap& headerBand();
     const QPixmap& statisticsBand();
     void paintEmpty(QPainter& painter) const;
+    // What a tooltip says about the cell under a viewport point; empty where there is none.
+    QString cellTip(QPoint at) const;
 
     TrendTable m_table;
     TrendStatistics m_statistics{};

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,25 @@ TEST_F(TrendWindowTest, ChartsTheFetchedDrawsOldestAtTheTopWithBallsAndOmissions
     EXPECT_TRUE(sameColour(ballSide(scaled, 4, 0, 1), positionColour(0)));
     EXPECT_TRUE(sameColour(ballSide(scaled, 0, 2, 3), positionColour(2)));
     EXPECT_FALSE(sameColour(ballSide(scaled, 4, 0, 0), positionColour(0)));
+}
+
+TEST_F(TrendWindowTest, TooltipsTellACellsOmissionAndACountsChance) {
+    fetchHistory();
+    openFromMenu();
+    QWidget* viewport = chart().viewport();
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(chart().cellRect(4, 0, 0).center()),
+              QStringLiteral("第25005期 第1位 0：遗漏5期"));
+    EXPECT_EQ(tipAt(chart().cellRect(4, 0, 1).center()), QStringLiteral("第25005期 第1位 1：开出"));
+    const QPoint count(chart().cellRect(0, 0, 1).center().x(), viewport->height() -
+                                                                   TrendGeometry::statisticsHeight +
+                                                                   TrendGeometry::rowHeight + 5);
+    EXPECT_TRUE(tipAt(count).startsWith(
+        QStringLiteral("第1位 1：出现4次，机会期望0.5次（95%范围0至2次）")));
 }
 
 TEST_F(TrendWindowTest, OpensScrolledToTheNewestDraw) {
