@@ -46,24 +46,8 @@ QColor lineColour(int position) {
     return QColor(soften(colour.red()), soften(colour.green()), soften(colour.blue()));
 }
 
-QPixmap glyphCanvas(qreal pixelRatio) {
-    QPixmap pixmap(QSize(G::cellWidth, G::rowHeight) * pixelRatio);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QRect cellRect(int left, int top) {
     return QRect(left, top, G::cellWidth, G::rowHeight);
-}
-
-QPixmap numberGlyph(qreal pixelRatio, const QFont& font, const QColor& colour, int value) {
-    QPixmap pixmap = glyphCanvas(pixelRatio);
-    QPainter painter(&pixmap);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(cellRect(0, 0), Qt::AlignCenter, QString::number(value));
-    return pixmap;
 }
 
 } // namespace
@@ -111,33 +95,45 @@ void TrendGlyphs::prepare(qreal pixelRatio) {
         return;
     }
     m_pixelRatio = pixelRatio;
-    const QRect cell = cellRect(0, 0);
-    m_numbers.clear();
-    m_statisticNumbers.clear();
+    // One picture and one painter for all of them: a painter per glyph costs more than the
+    // glyphs themselves.
+    m_atlas = QPixmap(QSize(cachedNumbers * G::cellWidth, atlasRows * G::rowHeight) * pixelRatio);
+    m_atlas.setDevicePixelRatio(pixelRatio);
+    m_atlas.fill(Qt::transparent);
+    QPainter painter(&m_atlas);
+    painter.setRenderHint(QPainter::Antialiasing);
     const QFont numberFont = songFont(12);
     const QFont statisticFont = songFont(11);
     for (int value = 0; value < cachedNumbers; ++value) {
-        m_numbers.push_back(numberGlyph(pixelRatio, numberFont, omissionColour, value));
-        m_statisticNumbers.push_back(
-            numberGlyph(pixelRatio, statisticFont, statisticColour, value));
+        painter.setFont(numberFont);
+        painter.setPen(omissionColour);
+        painter.drawText(slot(numberRow, value), Qt::AlignCenter, QString::number(value));
+        painter.setFont(statisticFont);
+        painter.setPen(statisticColour);
+        painter.drawText(slot(statisticRow, value), Qt::AlignCenter, QString::number(value));
     }
-    const QFont ballFont = heiFont(12, true);
+    painter.setFont(heiFont(12, true));
     for (int position = 0; position < trendPositions; ++position) {
         for (int digit = 0; digit < trendDigits; ++digit) {
-            QPixmap pixmap = glyphCanvas(pixelRatio);
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
+            const QRect cell = slot(ballRow, position * trendDigits + digit);
             painter.setPen(Qt::NoPen);
             painter.setBrush(positionColour(position));
             painter.drawEllipse(QRectF(cell).adjusted(1.5, 1.5, -1.5, -1.5));
-            painter.setFont(ballFont);
             painter.setPen(Qt::white);
             painter.drawText(cell, Qt::AlignCenter, QString::number(digit));
-            painter.end();
-            m_balls[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)] =
-                std::move(pixmap);
         }
     }
+}
+
+QRect TrendGlyphs::slot(int row, int index) {
+    return QRect(index * G::cellWidth, row * G::rowHeight, G::cellWidth, G::rowHeight);
+}
+
+void TrendGlyphs::draw(QPainter& painter, int left, int top, int row, int index) const {
+    const QRect source = slot(row, index);
+    painter.drawPixmap(
+        QRectF(left, top, G::cellWidth, G::rowHeight), m_atlas,
+        QRectF(QPointF(source.topLeft()) * m_pixelRatio, QSizeF(source.size()) * m_pixelRatio));
 }
 
 TrendChartPainter::TrendChartPainter(const TrendTable& table, const TrendStatistics& statistics,
@@ -189,8 +185,8 @@ void TrendChartPainter::paintRows(QPainter& painter, int first, int last, int ro
                 continue;
             }
             const int digit = draw.digits[static_cast<std::size_t>(position)];
-            painter.drawPixmap(m_geometry.cellLeft(position, digit) - xShift, top,
-                               m_glyphs.ball(position, digit));
+            m_glyphs.drawBall(painter, m_geometry.cellLeft(position, digit) - xShift, top, position,
+                              digit);
         }
     }
     paintPeriods(painter, first, last, rowZeroTop);
@@ -241,7 +237,7 @@ void TrendChartPainter::paintCells(QPainter& painter, int first, int last, int r
                     continue;
                 }
                 if (omission < TrendGlyphs::cachedNumbers) {
-                    painter.drawPixmap(left, top, m_glyphs.number(omission));
+                    m_glyphs.drawNumber(painter, left, top, omission);
                 } else {
                     painter.drawText(cellRect(left, top), Qt::AlignCenter,
                                      QString::number(omission));
@@ -348,7 +344,7 @@ void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top,
                 painter.setPen(mark);
                 painter.drawText(cell, Qt::AlignCenter, QString::number(value));
             } else if (value < TrendGlyphs::cachedNumbers) {
-                painter.drawPixmap(cell.topLeft(), m_glyphs.statisticNumber(value));
+                m_glyphs.drawStatisticNumber(painter, cell.left(), cell.top(), value);
             } else {
                 painter.setFont(plain);
                 painter.setPen(statisticColour);

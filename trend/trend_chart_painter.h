@@ -65,20 +65,28 @@ public:
     static constexpr int cachedNumbers = 100;
 
     void prepare(qreal pixelRatio);
-    // Omission counts in the rows, and values in the statistics rows.
-    const QPixmap& number(int value) const { return m_numbers[static_cast<std::size_t>(value)]; }
-    const QPixmap& statisticNumber(int value) const {
-        return m_statisticNumbers[static_cast<std::size_t>(value)];
+    // An omission count in the rows (below cachedNumbers), a statistic's value, a ball.
+    void drawNumber(QPainter& painter, int left, int top, int value) const {
+        draw(painter, left, top, numberRow, value);
     }
-    const QPixmap& ball(int position, int digit) const {
-        return m_balls[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)];
+    void drawStatisticNumber(QPainter& painter, int left, int top, int value) const {
+        draw(painter, left, top, statisticRow, value);
+    }
+    void drawBall(QPainter& painter, int left, int top, int position, int digit) const {
+        draw(painter, left, top, ballRow, position * trendDigits + digit);
     }
 
 private:
+    static constexpr int numberRow = 0;
+    static constexpr int statisticRow = 1;
+    static constexpr int ballRow = 2;
+    static constexpr int atlasRows = 3;
+
+    static QRect slot(int row, int index);
+    void draw(QPainter& painter, int left, int top, int row, int index) const;
+
     qreal m_pixelRatio = 0.0;
-    std::vector<QPixmap> m_numbers;
-    std::vector<QPixmap> m_statisticNumbers;
-    std::array<std::array<QPixmap, trendDigits>, trendPositions> m_balls;
+    QPixmap m_atlas; // a row of cells per kind of glyph
 };
 
 QColor positionColour(int position);
