@@ -182,6 +182,7 @@ void LotteryPanel::showPastDraws(const Text& replyText) {
     if (!draws.empty()) {
         showPastDrawList(draws);
     }
+    emit pastDrawsChanged();
 }
 
 void LotteryPanel::showPastDrawList(const std::vector<PastDraw>& draws) {

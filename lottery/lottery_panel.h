@@ -55,6 +55,8 @@ public:
 signals:
     // Every recommendation reply, as received, with the library it was asked for.
     void recommendationReceived(const velmora::Text& replyText, int library);
+    // drawPeriods and drawDigits were replaced by a fetch (emptied when it brought no draws).
+    void pastDrawsChanged();
 
 private:
     const MainWindowControls& controls() const;

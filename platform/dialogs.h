@@ -17,6 +17,15 @@ public:
     virtual bool showMessage(DialogIcon icon, const QString& title, const QString& text,
                              DialogButtons buttons) = 0;
     virtual void openInBrowser(const QString& address) = 0;
+    // Asks where to save a file, starting at `suggestedPath`; `filter` as the file dialog takes
+    // it ("PNG 图片 (*.png)"). Empty when the member cancels, or where no dialog can be shown.
+    virtual QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                   const QString& filter) {
+        Q_UNUSED(title);
+        Q_UNUSED(suggestedPath);
+        Q_UNUSED(filter);
+        return {};
+    }
 
     void information(const QString& title, const QString& text) {
         showMessage(DialogIcon::information, title, text, DialogButtons::ok);
@@ -39,6 +48,8 @@ public:
     bool showMessage(DialogIcon icon, const QString& title, const QString& text,
                      DialogButtons buttons) override;
     void openInBrowser(const QString& address) override;
+    QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                           const QString& filter) override;
 
 private:
     QWidget* m_owner;

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -23,6 +24,11 @@ void QtDialogs::openInBrowser(const QString& address) {
     if (!address.isEmpty()) {
         QDesktopServices::openUrl(QUrl(address));
     }
+}
+
+QString QtDialogs::chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                  const QString& filter) {
+    return QFileDialog::getSaveFileName(m_owner, title, suggestedPath, filter);
 }
 
 } // namespace velmora

@@ -6,7 +6,8 @@
 # for the last-result page and saves a picture of its main window. Then it logs in as the demo
 # member, opens the wallet through the wallet guide and saves both wallet pages beside it
 # (OUTPUT-wallet-earnings.png, OUTPUT-wallet-withdrawal.png), then opens 数据分析 → 预测战绩 and
-# saves the record window (OUTPUT-record.png).
+# saves the record window (OUTPUT-record.png), and last chooses the 36-month library and saves
+# 数据分析 → 号码走势 (OUTPUT-trend.png).
 #
 # Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),
 # VELMORA_SCREENSHOT_PORT (default 18080; a new build directory is configured for it).

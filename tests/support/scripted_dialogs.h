@@ -27,6 +27,14 @@ public:
 
     std::vector<RecordedBox> boxes;
     std::vector<QString> openedAddresses;
+    // Answers for the next save-file dialogs, in order (an empty text cancels); none left cancels.
+    std::deque<QString> saveFileAnswers;
+    struct SaveFileQuestion {
+        QString title;
+        QString suggestedPath;
+        QString filter;
+    };
+    std::vector<SaveFileQuestion> saveFileQuestions;
 
     bool showMessage(DialogIcon icon, const QString& title, const QString& text,
                      DialogButtons buttons) override {
@@ -45,6 +53,16 @@ public:
         return answer;
     }
     void openInBrowser(const QString& address) override { openedAddresses.push_back(address); }
+    QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                           const QString& filter) override {
+        saveFileQuestions.push_back({title, suggestedPath, filter});
+        if (saveFileAnswers.empty()) {
+            return {};
+        }
+        QString answer = saveFileAnswers.front();
+        saveFileAnswers.pop_front();
+        return answer;
+    }
 };
 
 } // namespace velmora::testing

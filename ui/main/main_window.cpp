@@ -65,6 +65,7 @@ void MainWindow::onMainWindowCreated() {
     m_recordWindow = new RecordWindow(this, m_state, m_environment);
     connect(m_lottery, &LotteryPanel::recommendationReceived, m_recordWindow,
             &RecordWindow::keepCommitmentsOf);
+    createTrendWindow();
     m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName,
                                           identity.appCode, identity.siteBase);
     m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);

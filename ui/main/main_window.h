@@ -20,6 +20,7 @@ class AccountWindow;
 enum class AccountMode;
 class LotteryPanel;
 class RecordWindow;
+class TrendWindow;
 class WalletWindow;
 
 class MainWindow : public QMainWindow {
@@ -49,6 +50,7 @@ public:
     AccountWindow* accountWindow() const { return m_accountWindow; }
     WalletWindow* walletWindow() const { return m_walletWindow; }
     RecordWindow* recordWindow() const { return m_recordWindow; }
+    TrendWindow* trendWindow() const { return m_trendWindow; }
     QTimer* initTimer() const { return m_initTimer; }
     const MainWindowControls& controls() const { return m_controls; }
     LotteryPanel* lottery() const { return m_lottery; }
@@ -77,6 +79,8 @@ private:
     // Creation hand-over points, filled by the features they belong to.
     void createControls();
     void createMenus();
+    void createAnalysisMenu();
+    void createTrendWindow();
     void sizeTutorialOverlay();
     void setUpGrid();
     void runStartupSequence();
@@ -90,6 +94,7 @@ private:
     // Menu items and the footer.
     void openHomePage();
     void openPredictionPage();
+    void openTrendWindow();
     void showAboutBox();
     void logoutFromMenu();
     void openPredictionRecord();
@@ -110,6 +115,7 @@ private:
     AccountWindow* m_accountWindow = nullptr;
     WalletWindow* m_walletWindow = nullptr;
     RecordWindow* m_recordWindow = nullptr;
+    TrendWindow* m_trendWindow = nullptr;
     TutorialOverlay m_overlay;
     bool m_activatedBefore = false;
 };

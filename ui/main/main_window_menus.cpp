@@ -21,10 +21,15 @@ QMenu* addMenu(QMenuBar* bar, const QString& title) {
 }
 
 // Items carry their text as objectName, so they can be found by what the member sees.
-template <typename Handler>
-QAction* addItem(QMenu* menu, const QString& text, MainWindow* window, Handler handler) {
+QAction* addNamedAction(QMenu* menu, const QString& text) {
     QAction* action = menu->addAction(text);
     action->setObjectName(text);
+    return action;
+}
+
+template <typename Handler>
+QAction* addItem(QMenu* menu, const QString& text, MainWindow* window, Handler handler) {
+    QAction* action = addNamedAction(menu, text);
     QObject::connect(action, &QAction::triggered, window, handler);
     return action;
 }
@@ -60,7 +65,13 @@ void MainWindow::createMenus() {
     addItem(wallet, QStringLiteral("查看收益并提取现金"), this,
             [this] { startGuide(OverlaySequence::walletGuide); });
 
-    QMenu* analysis = addMenu(bar, QStringLiteral("数据分析"));
+    createAnalysisMenu();
+}
+
+// 数据分析: one line per window that looks into the draws and the service's record.
+void MainWindow::createAnalysisMenu() {
+    QMenu* analysis = addMenu(menuBar(), QStringLiteral("数据分析"));
+    addItem(analysis, QStringLiteral("号码走势"), this, &MainWindow::openTrendWindow);
     addItem(analysis, QStringLiteral("预测战绩"), this, &MainWindow::openPredictionRecord);
 }
 

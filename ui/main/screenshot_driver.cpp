@@ -1,12 +1,14 @@
 #include "ui/main/screenshot_driver.h"
 
 #include "record/record_window.h"
+#include "trend/trend_window.h"
 #include "ui/main/html_view.h"
 #include "ui/main/main_window.h"
 #include "wallet/wallet_window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +87,10 @@ private:
         waitForWallet,
         settleWallet,
         openRecord,
-        settleRecord
+        settleRecord,
+        chooseLongLibrary,
+        openTrend,
+        settleTrend
     };
 
     static constexpr qint64 patienceMs = 90'000;
@@ -101,7 +106,7 @@ private:
 
     void step() {
         const MainWindowControls& controls = m_window.controls();
-        // The record stages come after the last wait and take no patience of their own.
+        // The record and trend stages come after the last wait and take no patience of their own.
         if (m_clock.elapsed() > patienceMs && m_stage != Stage::settle &&
             m_stage < Stage::settleWallet) {
             report(QStringLiteral("gave up waiting; taking the picture as it is"));
@@ -175,6 +180,28 @@ private:
         case Stage::settleRecord:
             if (m_clock.elapsed() - m_stageStart > 500) {
                 save(*m_window.recordWindow(), siblingPath(m_path, QStringLiteral("-record")));
+                advance(Stage::chooseLongLibrary);
+            }
+            break;
+        case Stage::chooseLongLibrary: {
+            // The longest library, so the trend chart shows a screenful of draws.
+            QComboBox* selector = controls.librarySelector;
+            selector->setCurrentIndex(selector->count() - 1);
+            emit selector->activated(selector->count() - 1);
+            advance(Stage::openTrend);
+            break;
+        }
+        case Stage::openTrend:
+            if ((controls.recommendButton->isEnabled() &&
+                 m_window.state().drawPeriods.size() > 60) ||
+                m_clock.elapsed() - m_stageStart > 30'000) {
+                trigger(QStringLiteral("号码走势"));
+                advance(Stage::settleTrend);
+            }
+            break;
+        case Stage::settleTrend:
+            if (m_clock.elapsed() - m_stageStart > 500) {
+                save(*m_window.trendWindow(), siblingPath(m_path, QStringLiteral("-trend")));
                 finish();
             }
             break;
