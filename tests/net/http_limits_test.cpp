@@ -1,5 +1,6 @@
 // The limits every request keeps whatever the server does: an overall transfer time, and no
 // step down from https to plain http along a redirect chain.
+#include "net/encoding.h"
 #include "net/http_client.h"
 #include "scripted_socket_server.h"
 
@@ -7,7 +8,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -77,7 +77,7 @@ public:
     int plainLandings() const { return m_plainHits.load(); }
 
 private:
-    // "/go?to=ADDRESS" redirects there; "/landing" answers "landed".
+    // "/go?to=ADDRESS" (the address percent-coded) redirects there; "/landing" answers "landed".
     template <typename Server> static void serveOn(Server& server, std::atomic<int>& hits) {
         const auto handler = [&hits](const httplib::Request& request, httplib::Response& response) {
             if (request.path == "/landing") {
@@ -106,23 +106,6 @@ private:
     int m_plainPort = 0;
     std::vector<std::jthread> m_threads;
 };
-
-// Every byte but letters and digits percent-coded, so an address travels whole as a value.
-std::string encoded(const std::string& address) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    }
-    return out;
-}
 
 struct RedirectCase {
     const char* name;
@@ -158,43 +141,44 @@ TEST_P(HttpRedirectScheme, NeverStepsDownFromHttps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpRedirectScheme,
-    ::testing::Values(RedirectCase{"HttpsToHttpsIsFollowed",
-                                   [](const RedirectServers& s) {
-                                       return s.secure("/go?to=" + encoded(s.secure("/landing")));
-                                   },
-                                   HttpMethod::get, true},
-                      RedirectCase{"HttpToHttpsIsFollowed",
-                                   [](const RedirectServers& s) {
-                                       return s.plain("/go?to=" + encoded(s.secure("/landing")));
-                                   },
-                                   HttpMethod::get, true},
-                      RedirectCase{"HttpsToHttpIsRefused",
-                                   [](const RedirectServers& s) {
-                                       return s.secure("/go?to=" + encoded(s.plain("/landing")));
-                                   },
-                                   HttpMethod::get, false},
-                      RedirectCase{"HttpsToHttpIsRefusedForPost",
-                                   [](const RedirectServers& s) {
-                                       return s.secure("/go?to=" + encoded(s.plain("/landing")));
-                                   },
-                                   HttpMethod::post, false},
-                      RedirectCase{"HttpThroughHttpsBackToHttpIsRefused",
-                                   [](const RedirectServers& s) {
-                                       const std::string down =
-                                           s.secure("/go?to=" + encoded(s.plain("/landing")));
-                                       return s.plain("/go?to=" + encoded(down));
-                                   },
-                                   HttpMethod::get, false},
-                      RedirectCase{"HeadWithBodyFollowedByHandIsRefusedToo",
-                                   [](const RedirectServers& s) {
-                                       return s.secure("/go?to=" + encoded(s.plain("/landing")));
-                                   },
-                                   HttpMethod::head, false},
-                      RedirectCase{"HeadWithBodyFollowedByHandStaysSecure",
-                                   [](const RedirectServers& s) {
-                                       return s.secure("/go?to=" + encoded(s.secure("/landing")));
-                                   },
-                                   HttpMethod::head, true}),
+    ::testing::Values(
+        RedirectCase{"HttpsToHttpsIsFollowed",
+                     [](const RedirectServers& s) {
+                         return s.secure("/go?to=" + percentEncode(s.secure("/landing")));
+                     },
+                     HttpMethod::get, true},
+        RedirectCase{"HttpToHttpsIsFollowed",
+                     [](const RedirectServers& s) {
+                         return s.plain("/go?to=" + percentEncode(s.secure("/landing")));
+                     },
+                     HttpMethod::get, true},
+        RedirectCase{"HttpsToHttpIsRefused",
+                     [](const RedirectServers& s) {
+                         return s.secure("/go?to=" + percentEncode(s.plain("/landing")));
+                     },
+                     HttpMethod::get, false},
+        RedirectCase{"HttpsToHttpIsRefusedForPost",
+                     [](const RedirectServers& s) {
+                         return s.secure("/go?to=" + percentEncode(s.plain("/landing")));
+                     },
+                     HttpMethod::post, false},
+        RedirectCase{"HttpThroughHttpsBackToHttpIsRefused",
+                     [](const RedirectServers& s) {
+                         const std::string down =
+                             s.secure("/go?to=" + percentEncode(s.plain("/landing")));
+                         return s.plain("/go?to=" + percentEncode(down));
+                     },
+                     HttpMethod::get, false},
+        RedirectCase{"HeadWithBodyFollowedByHandIsRefusedToo",
+                     [](const RedirectServers& s) {
+                         return s.secure("/go?to=" + percentEncode(s.plain("/landing")));
+                     },
+                     HttpMethod::head, false},
+        RedirectCase{"HeadWithBodyFollowedByHandStaysSecure",
+                     [](const RedirectServers& s) {
+                         return s.secure("/go?to=" + percentEncode(s.secure("/landing")));
+                     },
+                     HttpMethod::head, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
