@@ -63,6 +63,7 @@ AccountWindow::AccountWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m
 }
 
 AccountWindow::~AccountWindow() {
+    m_workerCancelled = true;
     if (m_worker.joinable()) {
         m_worker.join();
     }

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -38,7 +39,8 @@ public:
 
     // Created hidden, owned by the main window.
     explicit AccountWindow(MainWindow& owner);
-    // Waits for a running account request, whose reply is then dropped.
+    // Gives up a running account request and waits for its worker (about a second at most); the
+    // reply is dropped.
     ~AccountWindow() override;
 
     // Refills AccountIdentity, then lays the window out for the mode and shows it, or, at
@@ -102,7 +104,8 @@ private:
     bool m_requestRunning = false;
     RequestMode m_runningMode = RequestMode::none; // the mode of the running request
     std::thread m_worker;
-    Text m_workerReply; // written by the worker, read after joining it
+    Text m_workerReply;                         // written by the worker, read after joining it
+    std::atomic<bool> m_workerCancelled{false}; // set to make the worker's transfer give up
 
     QLabel* m_accountLabel = nullptr;              // 账号标签
     QLineEdit* m_accountEdit = nullptr;            // 账号编辑框

@@ -1,8 +1,11 @@
 #include "net/encoding.h"
 
+#include "net/gbk_text.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -177,27 +180,28 @@ Text base64Encode(std::string_view bytes) {
 }
 
 Bytes base64Decode(std::string_view text) {
-    // Spaces (half- and full-width, the latter as GBK A1 A1 or UTF-8 E3 80 80) and CR LF pairs go
-    // first.
+    // The text ends at its first zero byte. Spaces (half- and full-width, the latter as GBK A1 A1
+    // or UTF-8 E3 80 80) and CR LF pairs go first; the walk steps a character at a time, so the
+    // second byte of a double-byte GBK character never starts a match.
+    const std::string_view source = text.substr(0, std::min(text.find('\0'), text.size()));
+    const auto byteAt = [&source](std::size_t i) {
+        return i < source.size() ? static_cast<unsigned char>(source[i]) : 0;
+    };
     Text cleaned;
-    cleaned.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    cleaned.reserve(source.size());
+    for (std::size_t i = 0; i < source.size();) {
+        const unsigned char byte = byteAt(i);
         if (byte == ' ') {
-            continue;
-        }
-        if (byte == 0xA1 && i + 1 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) == 0xA1) {
-            ++i;
-            continue;
-        }
-        if (byte == 0xE3 && i + 2 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            static_cast<unsigned char>(text[i + 2]) == 0x80) {
+            i += 1;
+        } else if (byte == 0xA1 && byteAt(i + 1) == 0xA1) {
             i += 2;
-            continue;
+        } else if (byte == 0xE3 && byteAt(i + 1) == 0x80 && byteAt(i + 2) == 0x80) {
+            i += 3;
+        } else {
+            const std::size_t length = isGbkLeadByte(byte) && i + 1 < source.size() ? 2 : 1;
+            cleaned.append(source.substr(i, length));
+            i += length;
         }
-        cleaned += text[i];
     }
     Text withoutLineBreaks;
     withoutLineBreaks.reserve(cleaned.size());

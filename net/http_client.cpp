@@ -1,7 +1,5 @@
 #include "net/http_client.h"
 
-#include "net/http_client_testing.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -12,9 +10,6 @@
 
 namespace velmora {
 namespace {
-
-std::atomic<long> connectTimeout{connectTimeoutSeconds};
-std::atomic<long> lowSpeedTime{lowSpeedTimeSeconds};
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -52,6 +47,30 @@ private:
     std::unique_ptr<curl_slist, ListFree> headers_;
     std::unique_ptr<CURL, EasyCleanup> handle_;
 };
+
+// Whether a request of one exchange went to an https address, kept across the HEAD redirects
+// followed by hand.
+struct SecureHops {
+    CURL* handle = nullptr;
+    bool seen = false;
+};
+
+// Called by curl before it sends each request of a transfer, redirects included, on the
+// connection it will use: a plain request after an https one is not sent.
+int refuseDowngrade(void* context, char*, char*, int, int) noexcept {
+    auto* hops = static_cast<SecureHops*>(context);
+    const char* scheme = nullptr;
+    if (curl_easy_getinfo(hops->handle, CURLINFO_SCHEME, &scheme) != CURLE_OK ||
+        scheme == nullptr) {
+        return CURL_PREREQFUNC_ABORT;
+    }
+    const bool secure = curl_strequal(scheme, "https") != 0;
+    if (!secure && hops->seen) {
+        return CURL_PREREQFUNC_ABORT;
+    }
+    hops->seen = hops->seen || secure;
+    return CURL_PREREQFUNC_OK;
+}
 
 // What the server sent back: the final response's raw header block and its body.
 struct ResponseSink {
@@ -208,7 +227,8 @@ bool addHeaderBlock(CurlRequest& request, std::string_view block) {
 }
 
 bool setTransferOptions(CURL* curl, const Text& address, const Text& agent,
-                        const HttpExchange& exchange, curl_slist* headerList, ResponseSink& sink) {
+                        const HttpExchange& exchange, curl_slist* headerList, ResponseSink& sink,
+                        SecureHops& hops) {
     bool ok = true;
     const auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK;
@@ -230,9 +250,15 @@ bool setTransferOptions(CURL* curl, const Text& address, const Text& agent,
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
+    if (!exchange.certificateAuthorities.empty()) {
+        set(CURLOPT_CAINFO, exchange.certificateAuthorities.c_str());
+    }
+    set(CURLOPT_CONNECTTIMEOUT, exchange.connectTimeout);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
+    set(CURLOPT_LOW_SPEED_TIME, exchange.lowSpeedTime);
+    set(CURLOPT_TIMEOUT, exchange.transferTimeout);
+    set(CURLOPT_PREREQFUNCTION, refuseDowngrade);
+    set(CURLOPT_PREREQDATA, static_cast<void*>(&hops));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
     set(CURLOPT_WRITEFUNCTION, collectBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
@@ -359,11 +385,12 @@ Bytes performRequest(const Text& url, HttpExchange& exchange) {
     }
 
     ResponseSink sink;
+    SecureHops hops{request.handle()};
     static const Bytes noBody;
     const Bytes& body = method == static_cast<int>(HttpMethod::get) ? noBody : exchange.postBytes;
     const bool transferred =
-        setTransferOptions(request.handle(), address, agent, exchange, request.headerList(),
-                           sink) &&
+        setTransferOptions(request.handle(), address, agent, exchange, request.headerList(), sink,
+                           hops) &&
         performWithMethod(request.handle(), method, body, exchange, sink) == CURLE_OK;
     if (!transferred) {
         sink = ResponseSink{};
@@ -391,19 +418,5 @@ Text fetchText(const Text& url) {
     HttpExchange exchange;
     return textOf(httpRequest(url, exchange));
 }
-
-namespace testing_hooks {
-
-ScopedHttpTimeouts::ScopedHttpTimeouts(HttpTimeouts timeouts) {
-    connectTimeout = timeouts.connectSeconds;
-    lowSpeedTime = timeouts.lowSpeedSeconds;
-}
-
-ScopedHttpTimeouts::~ScopedHttpTimeouts() {
-    connectTimeout = connectTimeoutSeconds;
-    lowSpeedTime = lowSpeedTimeSeconds;
-}
-
-} // namespace testing_hooks
 
 } // namespace velmora

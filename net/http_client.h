@@ -17,14 +17,18 @@ inline constexpr const char* defaultUserAgent =
 inline constexpr std::size_t maxBodyBytes = 64u * 1024u * 1024u;
 // A response header block that does not fit, with a terminating zero, is not read.
 inline constexpr std::size_t responseHeaderCapacity = 5000;
-// No request waits forever: connecting gives up after this long, and a transfer that delivers
-// less than one byte per second for lowSpeedTimeSeconds is abandoned.
+// No request waits forever: connecting gives up after this long, a transfer that delivers
+// less than one byte per second for lowSpeedTimeSeconds is abandoned, and no whole transfer,
+// however steadily it trickles, takes longer than transferTimeoutSeconds. These are the
+// defaults of every request's own limits (HttpExchange).
 inline constexpr long connectTimeoutSeconds = 30;
 inline constexpr long lowSpeedTimeSeconds = 60;
+inline constexpr long transferTimeoutSeconds = 120;
 inline constexpr long maxRedirects = 30;
 
-// The ten parameters of a request besides the URL, and a way to give it up. Fields marked in/out
-// are updated in place.
+// The ten parameters of a request besides the URL, its limits, and a way to give it up. Fields
+// marked in/out are updated in place. A redirect from an https address to an http one is never
+// followed: the request then counts as failed.
 struct HttpExchange {
     int method = 0;              // in: 0 GET, 1 POST, 2 HEAD; anything else is GET
     Text postText;               // in: body for POST and HEAD when postBytes is empty
@@ -38,6 +42,13 @@ struct HttpExchange {
     // in: when given and set (from any thread), the request gives up within about a second and
     // counts as failed; the flag must outlive the call.
     const std::atomic<bool>* cancelled = nullptr;
+    // in: the limits of this request, in seconds.
+    long connectTimeout = connectTimeoutSeconds;
+    long lowSpeedTime = lowSpeedTimeSeconds;
+    long transferTimeout = transferTimeoutSeconds;
+    // in: a PEM file of the certificate authorities https peers are checked against; empty means
+    // the system's.
+    Text certificateAuthorities;
 };
 
 // Returns the response body (empty on failure or an empty body).

@@ -19,8 +19,9 @@ Text fromRequestForm(std::string_view requestForm) {
     return utf8ToGbk(textOf(base64Decode(base64)));
 }
 
-Bytes fetchUrlBytes(const Text& url) {
+Bytes fetchUrlBytes(const Text& url, const std::atomic<bool>* cancelled) {
     HttpExchange exchange;
+    exchange.cancelled = cancelled;
     return httpRequest(url, exchange);
 }
 

@@ -2,6 +2,7 @@
 // How every service request is sent and every reply decoded.
 #include "net/encoding.h"
 
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,9 @@ using TextList = std::vector<Text>;
 Text toRequestForm(std::string_view gbk);
 // The inverse, used by the service: "@" back to "+", Base64, UTF-8 to GBK.
 Text fromRequestForm(std::string_view requestForm);
-// A plain HTTP GET of the URL; the body bytes, empty when nothing could be read.
-Bytes fetchUrlBytes(const Text& url);
+// A plain HTTP GET of the URL; the body bytes, empty when nothing could be read. When
+// `cancelled` is given and set (from any thread), the request gives up within about a second.
+Bytes fetchUrlBytes(const Text& url, const std::atomic<bool>* cancelled = nullptr);
 // The body taken as text (up to its first zero byte) and converted from UTF-8 to GBK.
 Text decodeReply(std::string_view body);
 // Split at a one-byte separator, stepping over double-byte GBK characters.

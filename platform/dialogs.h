@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QMessageBox;
+class QUrl;
 class QWidget;
 
 namespace velmora {
@@ -41,7 +45,9 @@ public:
     }
 };
 
-// The real boxes, parented to the owner window, and QDesktopServices for the browser.
+// The real boxes, parented to the owner window, and QDesktopServices for the browser. Texts
+// often come from the service, so a box shows its text as plain text, whatever it looks like,
+// and only http and https addresses are ever handed to the desktop.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* owner) : m_owner(owner) {}
@@ -50,6 +56,13 @@ public:
     void openInBrowser(const QString& address) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            const QString& filter) override;
+
+    // The box showMessage shows, not yet shown.
+    static std::unique_ptr<QMessageBox> createBox(QWidget* owner, DialogIcon icon,
+                                                  const QString& title, const QString& text,
+                                                  DialogButtons buttons);
+    // An absolute http or https address with a host: the only kind opened in the browser.
+    static bool isWebAddress(const QUrl& address);
 
 private:
     QWidget* m_owner;

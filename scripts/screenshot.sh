@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# screenshot.sh [OUTPUT.png]: a picture of the main window as a member sees it after pressing
-# 推荐号码. Builds what is missing, starts the reference service with demo data on a temporary
-# database, then the client under Xvfb with VELMORA_SCREENSHOT set: the client clicks through
-# the intro (answering its question with No), waits for the past draws, presses 推荐号码, waits
-# for the last-result page and saves a picture of its main window. Then it logs in as the demo
-# member, opens the wallet through the wallet guide and saves both wallet pages beside it
-# (OUTPUT-wallet-earnings.png, OUTPUT-wallet-withdrawal.png), then opens 数据分析 → 预测战绩 and
-# saves the record window (OUTPUT-record.png), and last chooses the 36-month library and saves
-# 数据分析 → 号码走势 (OUTPUT-trend.png).
+# screenshot.sh [OUTPUT.png] [--until STAGE]: a picture of the main window as a member sees it
+# after pressing 推荐号码. Builds what is missing, starts the reference service with demo data on a
+# temporary database, then the velmora-screenshot tool (the real main window, driven) under Xvfb:
+# it saves the window as it opens (OUTPUT-intro.png), clicks through the intro (answering its
+# question with No), waits for the past draws, presses 推荐号码, waits for the last-result page
+# and saves the main window (OUTPUT.png). Then it logs in as the demo member, opens the wallet
+# through the wallet guide and saves both wallet pages beside it (OUTPUT-wallet-earnings.png,
+# OUTPUT-wallet-withdrawal.png), then opens 数据分析 → 预测战绩 and saves the record window
+# (OUTPUT-record.png), and last chooses the 36-month library and saves 数据分析 → 号码走势
+# (OUTPUT-trend.png). --until STAGE stops after that stage (velmora-screenshot without
+# arguments lists them).
 #
 # Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),
 # VELMORA_SCREENSHOT_PORT (default 18080; a new build directory is configured for it).
@@ -16,6 +18,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build/screenshot}
 port=${VELMORA_SCREENSHOT_PORT:-18080}
 output=$(realpath -m "${1:-$build/main-window.png}")
+[ $# -gt 0 ] && shift
+extra=("$@")
 
 fail() { echo "screenshot.sh: $*" >&2; exit 1; }
 
@@ -32,10 +36,10 @@ fi
 home_host=$(sed -n 's/^VELMORA_HOME_HOST:STRING=//p' "$build/CMakeCache.txt")
 [ "$home_host" = "127.0.0.1:$port" ] ||
   fail "$build is built for $home_host, not 127.0.0.1:$port; set VELMORA_SCREENSHOT_PORT to its port"
-cmake --build "$build" --target velmora velmora-service -- -j2 >/dev/null ||
-  fail "the build failed (cmake --build $build --target velmora velmora-service)"
+cmake --build "$build" --target velmora-screenshot velmora-service -- -j2 >/dev/null ||
+  fail "the build failed (cmake --build $build --target velmora-screenshot velmora-service)"
 
-client="$build/app/velmora"
+client="$build/tools/screenshot/velmora-screenshot"
 service="$build/service/velmora-service"
 [ -x "$client" ] || fail "no client at $client"
 [ -x "$service" ] || fail "no service at $service"
@@ -69,7 +73,7 @@ curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" || fail "the service
 
 mkdir -p "$(dirname "$output")" "$work/home/Documents"
 # A home of its own, so no saved login of the user is read or written.
-HOME="$work/home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb VELMORA_SCREENSHOT="$output" \
-  timeout 180 xvfb-run -a -s "-screen 0 1366x768x24" "$client" ||
+HOME="$work/home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb \
+  timeout 180 xvfb-run -a -s "-screen 0 1366x768x24" "$client" "$output" "${extra[@]}" ||
   fail "the client did not finish its run (see the lines above)"
 echo "$output"

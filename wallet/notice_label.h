@@ -8,7 +8,10 @@ namespace velmora {
 
 class NoticeLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    // Its text is plain text, like every label that shows a service text.
+    explicit NoticeLabel(QWidget* parent = nullptr) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

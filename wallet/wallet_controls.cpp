@@ -26,7 +26,10 @@ Control* named(Control* control, const QString& name, int pixelSize, bool bold =
 
 QLabel* label(const QString& name, const QString& text, int pixelSize = 12, bool bold = false,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* control = named(new QLabel(text), name, pixelSize, bold);
+    auto* control = named(new QLabel, name, pixelSize, bold);
+    // Wallet labels show service texts as they are: markup in them is never parsed or loaded.
+    control->setTextFormat(Qt::PlainText);
+    control->setText(text);
     control->setAlignment(alignment);
     return control;
 }

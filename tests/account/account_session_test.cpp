@@ -1,6 +1,11 @@
 // Login, verification, password change and logout against a scripted peer.
 #include "tests/account/account_fixture.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace velmora::testing {
 namespace {
 
@@ -295,6 +300,53 @@ TEST_F(AccountSessionTest, ClosingTheProgramDuringARequestWaitsForItAndShowsNoth
     EXPECT_EQ(boxesShown, 0);
     EXPECT_FALSE(state.login.loggedIn());
     EXPECT_FALSE(fileExists(savedPath(savedCredentialsSuffix())));
+}
+
+// Closes the program while the service holds the running request. The window gives the transfer
+// up instead of waiting for the service: it is gone while the service has still not answered.
+// Should it wait anyway, a watchdog lets the service answer after ten seconds, so the test
+// fails instead of hanging.
+void expectClosingGivesUpTheHeldRequest(std::unique_ptr<MainWindow>& window,
+                                        ScriptedHttpServer& server, std::size_t answeredBefore) {
+    std::mutex mutex;
+    std::condition_variable closedSignal;
+    bool closed = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!closedSignal.wait_for(lock, std::chrono::seconds(10), [&] { return closed; })) {
+            server.release();
+        }
+    });
+    window.reset();
+    {
+        const std::lock_guard lock(mutex);
+        closed = true;
+    }
+    closedSignal.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(server.waitForAnswers(loginPath, answeredBefore + 1, std::chrono::milliseconds(0)))
+        << "the window waited for the service's answer";
+}
+
+TEST_F(AccountSessionTest, ClosingTheProgramDuringALoginGivesUpItsTransfer) {
+    server.hold(loginPath);
+    prepare(AccountMode::login);
+    type("账号编辑框", "abc");
+    type("密码编辑框", "123");
+    button("注册登录按钮")->click();
+    ASSERT_TRUE(server.waitForRequests(loginPath, 1));
+    expectClosingGivesUpTheHeldRequest(window, server, 0);
+    dialogs = nullptr;
+    EXPECT_FALSE(state.login.loggedIn());
+}
+
+TEST_F(AccountSessionTest, ClosingTheProgramDuringAVerificationGivesUpItsTransfer) {
+    logIn(QStringLiteral("abc"), QStringLiteral("123"));
+    server.hold(loginPath);
+    QMetaObject::invokeMethod(clock(), "timeout", Qt::DirectConnection);
+    ASSERT_TRUE(server.waitForRequests(loginPath, 2));
+    expectClosingGivesUpTheHeldRequest(window, server, 1);
+    dialogs = nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,10 @@ struct DecodeCase {
     std::string bytes;
 };
 
+void PrintTo(const DecodeCase& decodeCase, std::ostream* out) {
+    *out << decodeCase.name;
+}
+
 class Base64DamagedInput : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Base64DamagedInput, StillGivesBytes) {
@@ -204,6 +209,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"PadTooLong", "YQ===", std::string("a\0\0", 3)},
                       DecodeCase{"ForeignCharacterInLastGroup", "YW*j", "a"},
                       DecodeCase{"ForeignCharacterOpensLastGroup", "YWJj*QQQ", "abc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Spaces go before decoding, whole characters at a time: the second byte of a double-byte GBK
+// character is never the start of a full-width space. The text ends at its first zero byte.
+class Base64Cleaning : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Base64Cleaning, RemovesWholeSpacesAndStopsAtZero) {
+    EXPECT_EQ(base64Decode(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Base64Cleaning,
+    ::testing::Values(
+        DecodeCase{"FullWidthGbkSpace", "YWJj\xA1\xA1YWJj", "abcabc"},
+        DecodeCase{"FullWidthUtf8Space", "YWJj\xE3\x80\x80YWJj", "abcabc"},
+        DecodeCase{"SpaceAfterADoubleByteCharacter", "YW\xB0\xA1\xA1\xA1Jj",
+                   std::string("a\x60\0&0\0", 6)},
+        // B0 A1 is one character; the A1 after it opens the next one, so nothing is a space.
+        DecodeCase{"A1AsSecondByteIsNoSpace", "YW\xB0\xA1\xA1Jj", std::string("a\x60\0", 3)},
+        DecodeCase{"StopsAtZeroByte", std::string("YWJj\0YWJj", 9), "abc"},
+        DecodeCase{"ZeroByteInsideAGroup", std::string("YQ\0=YWJj", 8), std::string("a\0\0", 3)},
+        DecodeCase{"OnlyAZeroByte", std::string("\0YWJj", 5), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PercentCoding, EncodesEverythingButLettersDigitsDashAndDot) {

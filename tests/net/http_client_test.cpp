@@ -1,5 +1,4 @@
 #include "net/http_client.h"
-#include "net/http_client_testing.h"
 #include "scripted_socket_server.h"
 
 #include <gtest/gtest.h>
@@ -222,19 +221,27 @@ TEST(HttpClientWire, ServerClosingMidBodyGivesEmpty) {
     EXPECT_EQ(fetchText(server.url("/")), "");
 }
 
+// An exchange whose limits let a test of a slow server end in seconds.
+HttpExchange quickExchange() {
+    HttpExchange exchange;
+    exchange.connectTimeout = 2;
+    exchange.lowSpeedTime = 1;
+    return exchange;
+}
+
 TEST(HttpClientWire, ServerThatNeverAnswersIsAbandoned) {
-    const testing_hooks::ScopedHttpTimeouts quick({2, 1});
     const ScriptedSocketServer silent([](const auto& connection) { connection.holdOpen(); });
-    EXPECT_EQ(fetchText(silent.url("/")), "");
+    HttpExchange exchange = quickExchange();
+    EXPECT_EQ(httpRequest(silent.url("/"), exchange), "");
 }
 
 TEST(HttpClientWire, ServerThatStallsMidBodyIsAbandoned) {
-    const testing_hooks::ScopedHttpTimeouts quick({2, 1});
     const ScriptedSocketServer stalling([](const auto& connection) {
         connection.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nsome");
         connection.holdOpen();
     });
-    EXPECT_EQ(fetchText(stalling.url("/")), "");
+    HttpExchange exchange = quickExchange();
+    EXPECT_EQ(httpRequest(stalling.url("/"), exchange), "");
 }
 
 TEST(HttpClientWire, BodyWithoutLengthIsReadToTheClose) {

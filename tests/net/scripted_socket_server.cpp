@@ -81,6 +81,11 @@ void ScriptedSocketServer::Connection::holdOpen() const {
     server_.stopped_.wait(lock, [this] { return server_.stopping_.load(); });
 }
 
+bool ScriptedSocketServer::Connection::pause(std::chrono::milliseconds length) const {
+    std::unique_lock lock(server_.mutex_);
+    return !server_.stopped_.wait_for(lock, length, [this] { return server_.stopping_.load(); });
+}
+
 ScriptedSocketServer::ScriptedSocketServer(Script script) : script_(std::move(script)) {
     listener_ = listeningSocket(port_);
     thread_ = std::thread([this] { serve(); });

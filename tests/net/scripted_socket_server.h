@@ -2,6 +2,7 @@
 // A loopback TCP server that hands each connection to a script, for exchanges an ordinary HTTP
 // server library cannot stage: the exact request bytes, malformed or stalled replies.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,8 @@ public:
         void send(std::string_view bytes) const;
         // Keeps the connection open and silent until the server is stopped.
         void holdOpen() const;
+        // Keeps it open and silent for a while; false when the server is stopping.
+        bool pause(std::chrono::milliseconds length) const;
 
     private:
         int socket_;

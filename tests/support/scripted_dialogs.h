@@ -2,6 +2,8 @@
 // A Dialogs double: records every box and every opened address, answers from a script.
 #include "platform/dialogs.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QString>
 
 #include <deque>
@@ -15,11 +17,16 @@ struct RecordedBox {
     QString title;
     QString text;
     DialogButtons buttons;
+    // What the program's real box would show: its text, and whether as plain text. Filled when
+    // the test runs with widgets; otherwise the text as given and false.
+    QString shownText;
+    bool plainText = false;
 };
 
 class ScriptedDialogs final : public Dialogs {
 public:
-    // Answers for the next question boxes, in order; when none is left the answer is `defaultAnswer`.
+    // Answers for the next question boxes, in order; when none is left the answer is
+    // `defaultAnswer`.
     std::deque<bool> answers;
     bool defaultAnswer = false;
     // Called as each box is shown, before it is answered (to look at the windows at that moment).
@@ -38,7 +45,12 @@ public:
 
     bool showMessage(DialogIcon icon, const QString& title, const QString& text,
                      DialogButtons buttons) override {
-        boxes.push_back({icon, title, text, buttons});
+        boxes.push_back({icon, title, text, buttons, text, false});
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+            const auto box = QtDialogs::createBox(nullptr, icon, title, text, buttons);
+            boxes.back().shownText = box->text();
+            boxes.back().plainText = box->textFormat() == Qt::PlainText;
+        }
         if (onBox) {
             onBox(boxes.back());
         }

@@ -1,5 +1,6 @@
 #include "net/encoding.h"
 #include "support/scripted_http_server.h"
+#include "support/watched_fifo.h"
 #include "ui/main/html_view.h"
 
 #include <QSignalSpy>
@@ -278,6 +279,30 @@ TEST(HtmlView, LinksNavigateWithinTheViewAndLocalFilesAreNeverRead) {
 
     emit view.anchorClicked(QUrl(QStringLiteral("file:///etc/hostname")));
     EXPECT_EQ(view.address(), server.address("/gbk"));
+}
+
+// A page that names a local file in every way a page can: the view reads none of them. The
+// file is a named pipe, so reading it would block the window; the watcher notices any reader.
+TEST(HtmlView, APageNamingLocalFilesReadsNone) {
+    const testing::WatchedFifo fifo;
+    const std::string fifoUrl = fifo.url().toStdString();
+    const std::string fifoPath = fifo.path().toStdString();
+    PageServer server;
+    server.answer("/hostile",
+                  "<html><head><link rel=\"stylesheet\" href=\"" + fifoUrl +
+                      "\"></head><body style=\"background-image:url(" + fifoUrl +
+                      ")\"><img src=\"" + fifoUrl + "\"><img src=\"" + fifoPath +
+                      "\"><img src=\"qrc:/x.png\"><table background=\"" + fifoUrl +
+                      "\"><tr><td>上期</td></tr></table><a href=\"javascript:alert(1)\">x</a>"
+                      "<img src=\"data:image/png;base64,iVBORw0KGgo=\"></body></html>");
+    HtmlView view;
+    view.resize(246, 360);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(loadInto(view, server.address("/hostile")).ok);
+    view.grab(); // lays out and paints the whole page
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("上期")));
+    EXPECT_FALSE(fifo.opened()) << "the view read a local file the page names";
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 
 namespace velmora {
 
-DesignLabel::DesignLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+DesignLabel::DesignLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    // Labels show service texts as they are: markup in them is never parsed or loaded.
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
 
 void DesignLabel::setTextColour(const QColor& colour) {
     QPalette palette = this->palette();

@@ -1,7 +1,7 @@
 #pragma once
 // A label as the window design draws it: a text colour, a flat or three-colour gradient
 // background (top to bottom), and a signal for a left-button press (the footer and the
-// overlay's click area take clicks).
+// overlay's click area take clicks). Its text is always plain text.
 #include <QColor>
 #include <QGradientStops>
 #include <QLabel>

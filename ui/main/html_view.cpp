@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPointer>
 
 #include <atomic>
@@ -234,9 +235,21 @@ void HtmlView::followLink(const QUrl& link) {
 
 QVariant HtmlView::loadResource(int type, const QUrl& name) {
     if (name.scheme() == QStringLiteral("data")) {
-        return QTextBrowser::loadResource(type, name);
+        return QTextBrowser::loadResource(type, name); // the document decodes it from the page
     }
-    return {};
+    if (type == QTextDocument::ImageResource) {
+        // An image that fails to decode makes the document read the image's address as a file
+        // name; a blank image stands in for every image the page does not carry itself.
+        static const QImage blank = [] {
+            QImage image(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            return image;
+        }();
+        return blank;
+    }
+    // An empty resource, not an invalid one: on an invalid one the document goes on to read the
+    // address as a local file.
+    return QByteArray();
 }
 
 } // namespace velmora

@@ -32,8 +32,9 @@ signals:
     void loadFinished(bool ok);
 
 protected:
-    // Pages come from the service: nothing they name is read from local files, and nothing is
-    // fetched on the GUI thread while a page is laid out.
+    // Pages come from the service: nothing they name is read from local files or fetched on
+    // the GUI thread while a page is laid out. Only data: resources are read (from the page
+    // itself); images elsewhere are not shown.
     QVariant loadResource(int type, const QUrl& name) override;
     // A finished load's page arrives as a posted event.
     void customEvent(QEvent* event) override;

@@ -4,7 +4,6 @@
 #include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
 #include "record/record_window.h"
-#include "ui/main/screenshot_driver.h"
 #include "ui/main/skin_loader.h"
 #include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
@@ -17,21 +16,10 @@
 
 namespace velmora {
 
-namespace {
-
-std::unique_ptr<Dialogs> defaultDialogs(QWidget* owner) {
-    if (std::unique_ptr<Dialogs> recording = screenshotDialogs()) {
-        return recording;
-    }
-    return std::make_unique<QtDialogs>(owner);
-}
-
-} // namespace
-
 MainWindow::MainWindow(AppState& state, AppEnvironment environment,
                        std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_environment(std::move(environment)),
-      m_dialogs(dialogs ? std::move(dialogs) : defaultDialogs(this)) {
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     setGeometry(designedLeft, designedTop, designedWidth, designedHeight);
     m_initTimer = new QTimer(this);
@@ -44,7 +32,6 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
     // client area, so the window is sized to give the client area its designed height.
     resize(width(), designedClientHeight + (height() - clientArea().height()));
     onMainWindowCreated();
-    attachScreenshotDriver(*this);
 }
 
 MainWindow::~MainWindow() = default;
