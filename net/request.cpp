@@ -24,6 +24,12 @@ Bytes fetchUrlBytes(const Text& url) {
     return httpRequest(url, exchange);
 }
 
+Bytes fetchUrlBytes(const Text& url, const std::atomic<bool>& cancelled) {
+    HttpExchange exchange;
+    exchange.cancelled = &cancelled;
+    return httpRequest(url, exchange);
+}
+
 Text decodeReply(std::string_view body) {
     return utf8ToGbk(textOf(body));
 }

@@ -2,6 +2,7 @@
 // How every service request is sent and every reply decoded.
 #include "net/encoding.h"
 
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@ Text toRequestForm(std::string_view gbk);
 Text fromRequestForm(std::string_view requestForm);
 // A plain HTTP GET of the URL; the body bytes, empty when nothing could be read.
 Bytes fetchUrlBytes(const Text& url);
+// The same, given up (and empty) once `cancelled` is set from any thread.
+Bytes fetchUrlBytes(const Text& url, const std::atomic<bool>& cancelled);
 // The body taken as text (up to its first zero byte) and converted from UTF-8 to GBK.
 Text decodeReply(std::string_view body);
 // Split at a one-byte separator, stepping over double-byte GBK characters.
