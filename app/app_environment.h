@@ -15,8 +15,8 @@ struct AppEnvironment {
     Text credentialsKey;     // the key setting of the saved-credentials file
     bool skinEnabled = true;
 
-    // The build-time home host, the user's Documents folder, the program's own folder and its
-    // XDG data folder.
+    // The build-time home host (or VELMORA_HOME_HOST from the environment), the user's Documents
+    // folder, the program's own folder and its XDG data folder.
     static AppEnvironment fromPlatform();
 };
 
