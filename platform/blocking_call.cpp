@@ -92,12 +92,6 @@ void BlockingCalls::giveUpAll() {
     }
 }
 
-bool BlockingCalls::anyWaiting() {
-    const auto& objects = everyWaitingObject();
-    return std::any_of(objects.begin(), objects.end(),
-                       [](const BlockingCalls* object) { return object->waiting(); });
-}
-
 std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url) {
     const std::optional<Bytes> body = calls.run(
         [&url](const std::atomic<bool>& cancelled) { return fetchUrlBytes(url, cancelled); });

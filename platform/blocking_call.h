@@ -36,13 +36,11 @@ public:
     // in place.
     [[nodiscard]] std::optional<std::string> run(const Work& work);
 
-    bool waiting() const { return m_running != nullptr; }
     // Gives up the calls running now; later calls run as usual.
     void giveUp();
 
     // Gives up every waiting object's running calls: the program is closing.
     static void giveUpAll();
-    static bool anyWaiting();
 
 private:
     struct Running;
