@@ -15,8 +15,8 @@ struct AppEnvironment {
     Text credentialsKey;     // the key setting of the saved-credentials file
     bool skinEnabled = true;
 
-    // The build-time home host, the user's Documents folder, the program's own folder, its XDG
-    // data folder and the settings of the settings file.
+    // The build-time home host (or VELMORA_HOME_HOST from the environment), the user's Documents
+    // folder, the program's own folder, its XDG data folder and the settings of the settings file.
     static AppEnvironment fromPlatform();
     // The program's settings file (INI): $XDG_CONFIG_HOME/velmora/velmora.conf. Its
     // saved-login/credentials-key is the saved-credentials key (default: the built-in one);

@@ -4,7 +4,6 @@
 #include "lottery/paint_pump.h"
 #include "lottery/recommendation_reply.h"
 #include "lottery/update_reply.h"
-#include "net/http_client.h"
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
@@ -38,11 +37,6 @@ QString recommendationSuccessText() {
         "号有了经验，可以根据软件推荐的号码和范围结合自己分析排除，中奖的几率就会更大!");
 }
 
-// The reply text of a GET, fetched off the GUI thread while the window keeps painting.
-Text fetchReply(const Text& url) {
-    return decodeReply(runBlocking([url] { return fetchText(url); }));
-}
-
 } // namespace
 
 LotteryPanel::LotteryPanel(MainWindow& window)
@@ -74,7 +68,9 @@ void LotteryPanel::checkForUpdate() {
 
 void LotteryPanel::checkForUpdateFromMenu() {
     m_jobs.run([this] {
-        updateCheck();
+        if (!updateCheck()) {
+            return;
+        }
         const AppIdentity& identity = m_window.state().identity;
         if (!isNewerVersion(identity.appVersion, identity.latestVersion)) {
             m_window.dialogs().information(
@@ -106,13 +102,19 @@ void LotteryPanel::showNoRecommendation() {
     });
 }
 
+void LotteryPanel::giveUp() {
+    m_jobs.dropWaiting();
+    m_fetches.giveUp();
+}
+
 void LotteryPanel::startupSequence() {
     colourGridLevels();
     resetGridNow();
-    discoverHost();
-    updateCheck();
-    if (controls().pastDrawList->count() < 2) {
-        pastDraws("", "1", "");
+    if (!discoverHost() || !updateCheck()) {
+        return;
+    }
+    if (controls().pastDrawList->count() < 2 && !pastDraws("", "1", "")) {
+        return;
     }
     librarySelectorItems();
     const AppIdentity& identity = m_window.state().identity;
@@ -129,43 +131,59 @@ void LotteryPanel::resetGridNow() {
     m_grid.showPlaceholders(pump);
 }
 
-void LotteryPanel::discoverHost() {
+bool LotteryPanel::discoverHost() {
     AppIdentity& identity = m_window.state().identity;
-    if (const auto siteBase =
-            discoveredSiteBase(fetchReply(urls::hostDiscovery(identity.siteBase)))) {
+    const std::optional<Text> reply = fetchReply(m_fetches, urls::hostDiscovery(identity.siteBase));
+    if (!reply) {
+        return false;
+    }
+    if (const auto siteBase = discoveredSiteBase(*reply)) {
         identity.siteBase = *siteBase;
     }
+    return true;
 }
 
-void LotteryPanel::updateCheck() {
+bool LotteryPanel::updateCheck() {
     AppState& state = m_window.state();
     AppIdentity& identity = state.identity;
     if (needsUpdateFetch(identity.latestVersion)) {
-        state.updateReply = fetchReply(urls::updateCheck(identity.siteBase, identity.appCode));
+        std::optional<Text> reply =
+            fetchReply(m_fetches, urls::updateCheck(identity.siteBase, identity.appCode));
+        if (!reply) {
+            return false;
+        }
+        state.updateReply = std::move(*reply);
         identity.latestVersion = versionFromUpdateReply(state.updateReply);
     }
     if (!isNewerVersion(identity.appVersion, identity.latestVersion)) {
-        return;
+        return true;
     }
     const bool accepted = m_window.dialogs().askYesNo(
         DialogIcon::information, QStringLiteral("检测到新版本"), toQString(state.updateReply));
     if (!accepted) {
-        return;
+        return true;
     }
     if (const auto address = downloadAddress(state.updateReply)) {
         m_window.dialogs().openInBrowser(toQString(*address));
     }
+    return true;
 }
 
-void LotteryPanel::pastDraws(const Text& account, const Text& password, const Text& library) {
+bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Text& library) {
     const MainWindowControls& c = controls();
     c.recommendButton->setText(fetchingDrawsCaption);
     c.recommendButton->setEnabled(false);
     const AppIdentity& identity = m_window.state().identity;
-    showPastDraws(fetchReply(
-        urls::pastDraws(identity.siteBase, identity.appCode, account, password, library)));
+    const std::optional<Text> reply =
+        fetchReply(m_fetches, urls::pastDraws(identity.siteBase, identity.appCode, account,
+                                              password, library));
+    if (!reply) {
+        return false;
+    }
+    showPastDraws(*reply);
     c.recommendButton->setText(recommendCaption);
     c.recommendButton->setEnabled(true);
+    return true;
 }
 
 void LotteryPanel::showPastDraws(const Text& replyText) {
@@ -223,7 +241,9 @@ void LotteryPanel::onRecommendClicked() {
         c.selectedLine->setText(QStringLiteral("号 码 推 荐 中"));
         c.combined1->setText(QStringLiteral("请 稍 等"));
         m_grid.clearData();
-        requestRecommendation();
+        if (!requestRecommendation()) {
+            return;
+        }
         c.recommendButton->setText(recommendCaption);
         c.recommendButton->setEnabled(true);
     });
@@ -233,19 +253,23 @@ Text LotteryPanel::selectedLibrary() const {
     return std::to_string(controls().librarySelector->currentIndex() + 1);
 }
 
-void LotteryPanel::requestRecommendation() {
+bool LotteryPanel::requestRecommendation() {
     const AppState& state = m_window.state();
     const Text url = urls::recommendation(state.identity.siteBase, state.identity.appCode,
                                           state.login.accountParam, state.login.passwordParam,
                                           selectedLibrary());
-    const Text reply = fetchReply(url);
-    emit recommendationReceived(reply, controls().librarySelector->currentIndex() + 1);
-    if (showRecommendation(reply)) {
+    const std::optional<Text> reply = fetchReply(m_fetches, url);
+    if (!reply) {
+        return false;
+    }
+    emit recommendationReceived(*reply, controls().librarySelector->currentIndex() + 1);
+    if (showRecommendation(*reply)) {
         m_window.dialogs().information(QStringLiteral("荐号成功"), recommendationSuccessText());
     } else {
         m_window.dialogs().stop(QStringLiteral("荐号失败"),
                                 QStringLiteral("网络错误导致号码推荐失败,请稍后重试!"));
     }
+    return true;
 }
 
 bool LotteryPanel::showRecommendation(const Text& replyText) {

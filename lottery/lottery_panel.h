@@ -6,10 +6,14 @@
 // while another job runs (handed over by the account worker, or delivered by the event loop
 // of a blocking fetch or a message box) runs right after it. User input is held back while a
 // job runs, so a library chosen during a fill is fetched once the fill is done.
+//
+// A fetch given up (the window closes while it waits) ends its job there: nothing that would
+// have followed the reply is shown, and the jobs waiting behind it are dropped.
 #include "lottery/past_draw_reply.h"
 #include "lottery/recommendation_grid.h"
 #include "lottery/serial_runner.h"
 #include "net/encoding.h"
+#include "platform/blocking_call.h"
 
 #include <QObject>
 
@@ -51,6 +55,8 @@ public:
     // The notes of the listed draws, beside AppState's drawPeriods and drawDigits.
     const std::vector<std::optional<Text>>& drawNotes() const { return m_drawNotes; }
     bool busy() const { return m_jobs.busy(); }
+    // The window closes: the running fetch is given up and the waiting jobs dropped.
+    void giveUp();
 
 signals:
     // Every recommendation reply, as received, with the library it was asked for.
@@ -65,18 +71,20 @@ private:
     void startupSequence();
     void colourGridLevels();
     void resetGridNow();
-    void discoverHost();
-    void updateCheck();
-    void pastDraws(const Text& account, const Text& password, const Text& library);
+    // Each false when its fetch was given up, and the job goes no further.
+    bool discoverHost();
+    bool updateCheck();
+    bool pastDraws(const Text& account, const Text& password, const Text& library);
     void showPastDrawList(const std::vector<PastDraw>& draws);
     void librarySelectorItems();
-    void requestRecommendation();
+    bool requestRecommendation();
     void applyRecommendation(const RecommendationReply& reply);
     Text selectedLibrary() const;
 
     MainWindow& m_window;
     RecommendationGrid m_grid;
     SerialRunner m_jobs;
+    BlockingCalls m_fetches; // fetched off the GUI thread while the window keeps painting
     std::vector<std::optional<Text>> m_drawNotes;
 };
 

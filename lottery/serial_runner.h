@@ -14,6 +14,8 @@ public:
     // Runs the job now when nothing runs, else queues it behind the running one.
     void run(Job job);
     bool busy() const { return m_busy; }
+    // Forgets the jobs waiting their turn; the running one goes on.
+    void dropWaiting() { m_waiting.clear(); }
 
 private:
     bool m_busy = false;

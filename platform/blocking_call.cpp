@@ -1,32 +1,109 @@
 #include "platform/blocking_call.h"
 
+#include "net/request.h"
+#include "platform/held_close_requests.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
-#include <atomic>
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 
-std::string runBlocking(const std::function<std::string()>& work) {
+namespace {
+
+// How often a waiting call looks for a close request the window system holds back with the
+// input; a close is acted on within this time.
+constexpr int closeWatchIntervalMs = 50;
+
+// Every object that can wait, so that closing the program reaches all of them. GUI thread only.
+std::vector<BlockingCalls*>& everyWaitingObject() {
+    static std::vector<BlockingCalls*> objects;
+    return objects;
+}
+
+} // namespace
+
+struct BlockingCalls::Running {
+    std::atomic<bool>& cancelled;
+    QEventLoop& loop;
+    Running* outer;
+};
+
+BlockingCalls::BlockingCalls() {
+    everyWaitingObject().push_back(this);
+}
+
+BlockingCalls::~BlockingCalls() {
+    auto& objects = everyWaitingObject();
+    objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+}
+
+std::optional<std::string> BlockingCalls::run(const Work& work) {
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread()) {
-        return work();
+        const std::atomic<bool> notCancelled{false};
+        return work(notCancelled);
     }
     std::string result;
-    QEventLoop loop;
+    std::atomic<bool> cancelled = false;
     std::atomic<bool> finished = false;
+    QEventLoop loop;
+    Running running{cancelled, loop, m_running};
+    m_running = &running;
+    QTimer closeWatch;
+    QObject::connect(&closeWatch, &QTimer::timeout, &forwardHeldCloseRequests);
+    closeWatch.start(closeWatchIntervalMs);
     std::thread worker([&] {
-        result = work();
+        result = work(cancelled);
         finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     if (!finished) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    if (!finished) {
+        // The wait ended before the work: given up, or the application is quitting. The
+        // transfer is told to stop before the join, which then takes about a second at most.
+        cancelled = true;
+    }
     worker.join();
+    m_running = running.outer;
+    if (cancelled) {
+        return std::nullopt;
+    }
     return result;
+}
+
+void BlockingCalls::giveUp() {
+    for (Running* call = m_running; call != nullptr; call = call->outer) {
+        call->cancelled = true;
+        call->loop.quit();
+    }
+}
+
+void BlockingCalls::giveUpAll() {
+    for (BlockingCalls* object : everyWaitingObject()) {
+        object->giveUp();
+    }
+}
+
+std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url) {
+    const std::optional<Bytes> body = calls.run(
+        [&url](const std::atomic<bool>& cancelled) { return fetchUrlBytes(url, &cancelled); });
+    if (!body) {
+        return std::nullopt;
+    }
+    return decodeReply(*body);
+}
+
+std::string runBlocking(const std::function<std::string()>& work) {
+    static BlockingCalls unowned;
+    return unowned.run([&work](const std::atomic<bool>&) { return work(); }).value_or("");
 }
 
 } // namespace velmora

@@ -5,7 +5,6 @@
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "platform/blocking_call.h"
 #include "ui/main/main_window.h"
 #include "ui/main/skin_loader.h"
 
@@ -55,7 +54,10 @@ void WalletWindow::showEvent(QShowEvent* event) {
     }
 }
 
+// The window lives as long as the program: closing only hides it. A close that arrives while a
+// request waits (it is let through the held-back input) gives the request up first.
 void WalletWindow::closeEvent(QCloseEvent* event) {
+    giveUpFetches();
     event->ignore();
     hide();
 }
@@ -80,7 +82,9 @@ void WalletWindow::refreshWallet() {
                 QStringLiteral("未登录"),
                 QStringLiteral("软件未登录，请登录后再执行兑换或提现操作。"));
         }
-        fetchAndShowSummary();
+        if (!fetchAndShowSummary()) {
+            break;
+        }
         showTotal();
     } while (m_refreshAgain);
     m_refreshing = false;
@@ -98,19 +102,23 @@ void WalletWindow::resetWalletDisplay() {
     c.outerTabs->setCurrentIndex(0);
 }
 
-void WalletWindow::fetchAndShowSummary() {
+bool WalletWindow::fetchAndShowSummary() {
     const AccountWindow* account = m_owner.accountWindow();
     const Text accountText = account != nullptr ? account->accountText() : Text();
     const Text passwordText = account != nullptr ? account->passwordText() : Text();
     if (accountText.empty() || passwordText.empty() || m_identity.appCode.empty()) {
-        return;
+        return true;
     }
     const Text url = urls::walletSummary(m_identity.siteBase, m_identity.appCode,
                                          toRequestForm(accountText), toRequestForm(passwordText));
-    const Text reply = decodeReply(runBlocking([&url] { return fetchUrlBytes(url); }));
-    if (const std::optional<WalletSummary> summary = parseWalletSummary(reply)) {
+    const std::optional<Text> reply = fetchReply(m_fetches, url);
+    if (!reply) {
+        return false;
+    }
+    if (const std::optional<WalletSummary> summary = parseWalletSummary(*reply)) {
         showSummary(*summary);
     }
+    return true;
 }
 
 void WalletWindow::showSummary(const WalletSummary& summary) {

@@ -1,10 +1,13 @@
 #pragma once
 // The member's rebate wallet: earnings summary and withdrawal.
 #include "net/encoding.h"
+#include "platform/blocking_call.h"
 #include "wallet/wallet_controls.h"
 #include "wallet/wallet_summary.h"
 
 #include <QWidget>
+
+#include <optional>
 
 namespace velmora {
 
@@ -29,6 +32,8 @@ public:
 
     // Rebuilds the display from a new summary request (every show, and after a withdrawal).
     void refreshWallet();
+    // Gives up the summary or withdrawal request the window waits for; it shows nothing more.
+    void giveUpFetches() { m_fetches.giveUp(); }
     void resetWalletDisplay();
 
     // The withdrawal page.
@@ -42,7 +47,8 @@ protected:
 
 private:
     void connectControls();
-    void fetchAndShowSummary();
+    // False when the request was given up.
+    bool fetchAndShowSummary();
     void showSummary(const WalletSummary& summary);
     void fillPayoutBoxes(const Text& payoutAccounts);
     void showTotal();
@@ -53,6 +59,7 @@ private:
     void openRebatePage();
 
     MainWindow& m_owner;
+    BlockingCalls m_fetches;
     WalletIdentity m_identity;
     WalletControls m_controls;
     bool m_normalising = false;

@@ -117,8 +117,13 @@ void WalletWindow::submitWithdrawal() {
     const Text url =
         urls::withdrawal(m_identity.siteBase, m_identity.appCode, toRequestForm(accountText),
                          toRequestForm(passwordText), textOfBox(c.amount), toRequestForm(payout));
-    const WithdrawalReply reply =
-        parseWithdrawalReply(decodeReply(runBlocking([&url] { return fetchUrlBytes(url); })));
+    const std::optional<Text> replyText = fetchReply(m_fetches, url);
+    if (!replyText) {
+        // Given up as the window closed. The request may have reached the service; the member
+        // sees its state at the next refresh, as after any lost reply.
+        return;
+    }
+    const WithdrawalReply reply = parseWithdrawalReply(*replyText);
     Dialogs& dialogs = m_owner.dialogs();
     switch (reply.outcome) {
     case WithdrawalReply::Outcome::networkError:

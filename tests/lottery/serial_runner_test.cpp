@@ -27,5 +27,20 @@ TEST(SerialRunner, AJobAskedForWhileAnotherRunsWaitsForItAndRunsInOrder) {
     EXPECT_EQ(trace, "[fill](fetch)(reset)(late)!");
 }
 
+TEST(SerialRunner, DroppedWaitingJobsNeverRunAndTheNextOneRunsAsUsual) {
+    SerialRunner runner;
+    std::string trace;
+    runner.run([&] {
+        trace += "[fetch";
+        runner.run([&] { trace += "(queued)"; });
+        runner.dropWaiting(); // the window closes during the fetch
+        trace += "]";
+    });
+    EXPECT_EQ(trace, "[fetch]");
+    EXPECT_FALSE(runner.busy());
+    runner.run([&] { trace += "(next)"; });
+    EXPECT_EQ(trace, "[fetch](next)");
+}
+
 } // namespace
 } // namespace velmora

@@ -8,6 +8,7 @@
 //   server.answer("/c", ScriptedReply{"gone", "text/html", 404});
 //   server.queueReply("/a", "once");                 // sent before /a's standing answer
 //   server.hold("/a"); ... server.release();         // answers to /a wait until released
+//   server.holdFor("/a", 30s);                       // ... or until 30 s have passed
 //   server.requestsTo("/a")                          // what came, in arrival order
 //
 // Paths without a script get 404. Every request is recorded when it arrives, held or not.
@@ -121,11 +122,19 @@ public:
         const std::lock_guard lock(m_mutex);
         m_heldPaths.insert(path);
     }
+    // Answers to the path wait until release() or until `limit` has passed, as from a service
+    // that answers very late.
+    void holdFor(const std::string& path, std::chrono::milliseconds limit) {
+        const std::lock_guard lock(m_mutex);
+        m_heldPaths.insert(path);
+        m_holdLimits[path] = limit;
+    }
     void release() {
         {
             const std::lock_guard lock(m_mutex);
             m_holdingAll = false;
             m_heldPaths.clear();
+            m_holdLimits.clear();
         }
         m_changed.notify_all();
     }
@@ -214,7 +223,11 @@ private:
                               splitQuery(request.target),
                               {request.params.begin(), request.params.end()}});
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return !held(request.path); });
+        if (const auto limit = m_holdLimits.find(request.path); limit != m_holdLimits.end()) {
+            m_changed.wait_for(lock, limit->second, [&] { return !held(request.path); });
+        } else {
+            m_changed.wait(lock, [&] { return !held(request.path); });
+        }
 
         std::optional<ScriptedReply> reply;
         if (auto queued = m_queued.find(request.path);
@@ -245,6 +258,7 @@ private:
     std::condition_variable m_changed;
     bool m_holdingAll = false;
     std::set<std::string> m_heldPaths;
+    std::map<std::string, std::chrono::milliseconds> m_holdLimits;
     std::map<std::string, Script> m_answers;
     std::map<std::string, std::deque<ScriptedReply>> m_queued;
     std::map<std::string, std::size_t> m_answered;
