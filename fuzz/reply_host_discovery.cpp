@@ -36,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text host = siteBase->substr(7);
     FUZZ_CHECK(isPlainHost(host));
     FUZZ_CHECK(urlPath(*siteBase + "/dl.php") == "/dl.php");
-    if (host.front() != '[') {
-        const std::size_t colon = host.find(':');
-        FUZZ_CHECK(urlHost(*siteBase) == lowerAscii(host.substr(0, colon)));
-        const int port = urlPort(*siteBase + "/dl.php");
-        FUZZ_CHECK(colon == Text::npos ? port == 80 : port >= 1 && port <= 65535);
-    }
+    const std::size_t colon = host.find(':', host.front() == '[' ? host.find(']') : 0);
+    FUZZ_CHECK(urlHost(*siteBase) == lowerAscii(host.substr(0, colon)));
+    const int port = urlPort(*siteBase + "/dl.php");
+    FUZZ_CHECK(colon == Text::npos ? port == 80 : port >= 1 && port <= 65535);
     return 0;
 }

@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"SchemeLessHttpsHost", "httpsrv/p", "httpsrv", 443, "/p"},
                       UrlCase{"Empty", "", "", 80, "/"},
                       UrlCase{"OnlyScheme", "http://", "", 80, "/"},
-                      UrlCase{"NoHost", "http:///p", "", 80, "/p"}),
+                      UrlCase{"NoHost", "http:///p", "", 80, "/p"},
+                      // The colons of a bracketed IPv6 address are its own; only one after the
+                      // "]" gives the port.
+                      UrlCase{"Ipv6WithPort", "http://[::1]:8080/p", "[::1]", 8080, "/p"},
+                      UrlCase{"Ipv6DefaultPort", "http://[FE80::1]/p", "[fe80::1]", 80, "/p"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeaderBlock, DefaultLinesInTheirOrder) {
