@@ -40,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!first.refusal.empty());
     }
 
-    Connection connection(":memory:");
-    prepareDatabase(connection);
+    // One in-memory database for the run, emptied for every input.
+    static Connection connection(":memory:");
+    static const bool prepared = (prepareDatabase(connection), true);
+    static_cast<void>(prepared);
+    connection.execute("DELETE FROM draws");
     const std::string file = "开奖时间,期号,中奖号码\n" + body;
     std::istringstream input(file);
     const ImportReport report = importDraws(connection, input);
