@@ -1,6 +1,8 @@
-// The saved-credentials file: a file that does not authenticate yields nothing. Made-up files,
+// The saved-credentials file: a file that does not authenticate yields nothing, in the bytes and in
+// the login window's boxes. Made-up files,
 // and a genuine file with any byte changed or cut short, all read as empty; the genuine file
 // reads back as the text it was written from.
+#include "account/saved_login.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/saved_file_crypto.h"
 
@@ -18,6 +20,17 @@ const std::string& genuineFile() {
     return file;
 }
 
+// Reads the file as the login window does and checks that it yields nothing: no bytes, and no
+// change to what the window shows, whatever the settings file says.
+void checkYieldsNothing(const std::string& file) {
+    const std::string plain = decryptSavedFile(file, password);
+    FUZZ_CHECK(plain.empty());
+    SavedLoginView shown;
+    shown.account = "typed";
+    const SavedLoginView view = restoreSavedLogin(shown, textOf(plain), Text("1*1"));
+    FUZZ_CHECK(view.account == "typed" && view.password.empty() && !view.autoLoginChecked);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Any bytes the fuzzer makes up, the genuine header in front or not.
         std::string file = provider.ConsumeBool() ? genuineFile().substr(0, 33) : std::string();
         file += provider.ConsumeRemainingBytesAsString();
-        FUZZ_CHECK(decryptSavedFile(file, password).empty());
+        checkYieldsNothing(file);
         break;
     }
     case 1: {
@@ -35,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t at = provider.ConsumeIntegralInRange<std::size_t>(0, file.size() - 1);
         const auto change = provider.ConsumeIntegralInRange<unsigned>(1, 255);
         file[at] = static_cast<char>(static_cast<unsigned char>(file[at]) ^ change);
-        FUZZ_CHECK(decryptSavedFile(file, password).empty());
+        checkYieldsNothing(file);
         break;
     }
     default: {
