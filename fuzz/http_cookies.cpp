@@ -1,6 +1,6 @@
-// Cookie and header reading: received cookies carry no line breaks, a merge keeps each item once
-// and drops deleted ones, the Set-Cookie case fix only changes letter case, and the request block
-// keeps the caller's lines in front.
+// Cookie and header reading: received cookies carry no line break of any kind, a merge keeps each
+// item once and drops deleted ones, the Set-Cookie case fix only changes letter case, and the
+// request block keeps the caller's lines in front.
 #include "fuzz/fuzz_support.h"
 #include "net/http_client.h"
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(equalIgnoringCase(normalised, responseHeaders));
 
     const Text received = receivedCookiesFrom(normaliseSetCookieCase(responseHeaders));
-    FUZZ_CHECK(received.find("\r\n") == Text::npos);
+    FUZZ_CHECK(received.find_first_of("\r\n") == Text::npos);
 
     const Text merged = mergeCookies(oldCookies, received);
     const std::vector<std::string_view> items = itemsOf(merged);

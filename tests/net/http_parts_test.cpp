@@ -96,6 +96,25 @@ TEST(ReceivedCookies, KeepOnlyNameAndValueOfEachLine) {
     EXPECT_EQ(receivedCookiesFrom(""), "");
 }
 
+TEST(ReceivedCookies, EndAtALineBreakInsideTheirLine) {
+    struct Case {
+        const char* name;
+        std::string block;
+        std::string cookies;
+    };
+    const Case cases[] = {
+        {"lone line feed before the attributes", "Set-Cookie: a=1\nX-Injected: 1; path=/\r\n",
+         "a=1"},
+        {"lone carriage return without attributes", "Set-Cookie: a=1\rX-Injected: 1\r\n", "a=1"},
+        {"break joined by taking out a marker", "Set-Cookie: a=1\rSet-Cookie:\nX-Injected: 1\r\n",
+         "a=1"},
+        {"nothing before the break", "Set-Cookie:\nX: 1; b=2\r\nSet-Cookie: c=3\r\n", "; c=3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(receivedCookiesFrom(c.block), c.cookies) << c.name;
+    }
+}
+
 TEST(ReceivedCookies, SetCookieIsNormalisedEverywhere) {
     EXPECT_EQ(normaliseSetCookieCase("sEt-CoOkIe: x\r\nX-Note: set-cookieset-COOKIE"),
               "Set-Cookie: x\r\nX-Note: Set-CookieSet-Cookie");
