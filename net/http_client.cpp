@@ -147,7 +147,18 @@ bool isHostCharacter(char c) {
            c == '.' || c == '_';
 }
 
+bool isIpv6Character(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
+           c == '.';
+}
+
+// A host name, or an IPv6 address in brackets as a URL writes it.
 bool isPlausibleHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string_view address = host.substr(1, host.size() - 2);
+        return address.find(':') != std::string_view::npos &&
+               std::all_of(address.begin(), address.end(), isIpv6Character);
+    }
     return !host.empty() && std::all_of(host.begin(), host.end(), isHostCharacter);
 }
 

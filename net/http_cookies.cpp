@@ -84,6 +84,13 @@ Text withoutSpaces(std::string_view text) {
     return out;
 }
 
+// A cookie ends at a line break: one that a response smuggled into a Set-Cookie line (a lone CR
+// or LF, or a CR LF put together by taking out a marker between them) would otherwise travel in the
+// Cookie line of the next request and start a header line of the server's choosing.
+std::string_view untilLineBreak(std::string_view value) {
+    return value.substr(0, value.find_first_of("\r\n"));
+}
+
 Text cookieName(std::string_view item) {
     return trimSpaces(item.substr(0, item.find('=')));
 }
@@ -153,7 +160,7 @@ Text receivedCookiesFrom(std::string_view responseHeaders) {
         const Text value = line.find(';') != std::string_view::npos
                                ? textBetween(line, setCookieMarker, ";")
                                : removeIgnoringCase(line, setCookieMarker);
-        cookies += trimSpaces(value);
+        cookies += trimSpaces(untilLineBreak(value));
         cookies += itemSeparator;
     }
     if (!cookies.empty()) {

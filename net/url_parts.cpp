@@ -47,16 +47,33 @@ UrlAuthority authorityOf(std::string_view url) {
     return parts;
 }
 
+// Where a bracketed IPv6 literal at the start of the authority ends ("]" included); 0 when the
+// authority does not open with one. Its colons are the address's own, never a port's.
+std::size_t ipv6LiteralEnd(std::string_view authority) {
+    if (!authority.starts_with('[')) {
+        return 0;
+    }
+    const std::size_t close = authority.find(']');
+    return close == std::string_view::npos ? 0 : close + 1;
+}
+
 } // namespace
 
 Text urlHost(std::string_view url) {
     const Text authority = authorityOf(url).authority;
+    const std::size_t literalEnd = ipv6LiteralEnd(authority);
+    if (literalEnd > 0) {
+        return authority.substr(0, literalEnd);
+    }
     return authority.substr(0, authority.find(':'));
 }
 
 int urlPort(std::string_view url) {
     const UrlAuthority parts = authorityOf(url);
-    const std::size_t colon = parts.authority.rfind(':');
+    std::size_t colon = parts.authority.rfind(':');
+    if (colon != Text::npos && colon < ipv6LiteralEnd(parts.authority)) {
+        colon = Text::npos;
+    }
     if (colon != Text::npos) {
         const long long port = integerValue(std::string_view(parts.authority).substr(colon + 1));
         return port < -1 || port > 0x7FFFFFFF ? -1 : static_cast<int>(port);

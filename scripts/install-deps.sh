@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
   nginx-light  # the static-file server the service benchmark compares against
 )

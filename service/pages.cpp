@@ -25,7 +25,7 @@ std::string markHits(const std::string& cell, char drawn) {
     std::string html;
     for (const char c : cell) {
         if (c == drawn) {
-            html += "<span style=\"" + hitStyle + "\">" + std::string(1, c) + "</span>";
+            html += "<span style=\"" + hitStyle + "\">" + escapeHtml(std::string(1, c)) + "</span>";
         } else {
             html += escapeHtml(std::string(1, c));
         }

@@ -2,6 +2,7 @@
 // money texts and the ranking behind the recommendation.
 #include "service/calendar.h"
 #include "service/money.h"
+#include "service/pages.h"
 #include "service/query.h"
 #include "service/recommendation.h"
 #include "service/text_rules.h"
@@ -78,6 +79,31 @@ TEST(Recommendation, RecentDrawsOutweighOlderOnesAndTiesGoToTheMoreRecentDigit) 
     EXPECT_EQ(first.digitsByRank[9], 9);
     const std::string reply = recommendationReply(result);
     EXPECT_EQ(reply.substr(0, reply.find('|')), "1*2 3*0 4*5 6*7 8 9");
+}
+
+TEST(Pages, StoredTextsNeverAddMarkupToTheLastResultPage) {
+    // Every stored text is written as text, the drawn digit marking a hit included.
+    struct Case {
+        const char* name;
+        Draw latest;
+        std::string predictionReply;
+    };
+    const Case cases[] = {
+        {"digits as drawn", {"25028", "2025-03-16", "3416973", ""}, "3*4 1*6 9*7 3*0 1|4*1*1*1*1"},
+        {"markup in the drawn digits and the hit cell",
+         {"25028", "2025-03-16", "<<<<<<<", ""},
+         "<*<*<*<*<|<*x*x*x*x"},
+        {"markup in the period", {"<i>", "2025-03-16", "1234567", ""}, "1*2*3*4*5"},
+    };
+    for (const Case& c : cases) {
+        StoredPrediction prediction;
+        prediction.reply = c.predictionReply;
+        prediction.basedOnPeriod = "<u>";
+        const std::string html = lastResultPage(c.latest, prediction);
+        for (const char* markup : {"<<", "<i>", "<u>", "<*", "<x", "<|", "<</"}) {
+            EXPECT_EQ(html.find(markup), std::string::npos) << c.name << ": " << markup;
+        }
+    }
 }
 
 } // namespace

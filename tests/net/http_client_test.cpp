@@ -282,9 +282,14 @@ TEST(HttpClientWire, BytesThatCannotStandInARequestLineAreEscaped) {
 // An ordinary HTTP server for the exchanges where the request's exact bytes do not matter.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes,
+                            std::string address = "127.0.0.1")
+        : address_(std::move(address)) {
         routes(server_);
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        port_ = server_.bind_to_any_port(address_);
+        if (!bound()) {
+            return; // a machine without that address
+        }
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         for (int i = 0; i < 5000 && !server_.is_running(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -292,13 +297,19 @@ public:
     }
     ~LoopbackServer() {
         server_.stop();
-        thread_.join();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
     }
+    bool bound() const { return port_ > 0; }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        const bool ipv6 = address_.find(':') != std::string::npos;
+        return "http://" + (ipv6 ? "[" + address_ + "]" : address_) + ":" + std::to_string(port_) +
+               path;
     }
 
 private:
+    std::string address_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -326,6 +337,20 @@ TEST(HttpClient, RedirectsAreFollowedUnlessSwitchedOff) {
     EXPECT_EQ(httpRequest(server.url("/from"), notFollowed), "moved");
     EXPECT_TRUE(notFollowed.responseHeaders.starts_with("HTTP/1.1 302"));
     EXPECT_NE(notFollowed.responseHeaders.find("Location: /to"), std::string::npos);
+}
+
+TEST(HttpClient, Ipv6AddressInBracketsIsReached) {
+    const LoopbackServer server(
+        [](httplib::Server& s) {
+            s.Get("/dl.php", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content("over ipv6", "text/plain");
+            });
+        },
+        "::1");
+    if (!server.bound()) {
+        GTEST_SKIP() << "no IPv6 loopback address here";
+    }
+    EXPECT_EQ(fetchText(server.url("/dl.php")), "over ipv6");
 }
 
 TEST(HttpClient, HeadWithBodyFollowsRedirects) {

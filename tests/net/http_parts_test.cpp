@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"SchemeLessHttpsHost", "httpsrv/p", "httpsrv", 443, "/p"},
                       UrlCase{"Empty", "", "", 80, "/"},
                       UrlCase{"OnlyScheme", "http://", "", 80, "/"},
-                      UrlCase{"NoHost", "http:///p", "", 80, "/p"}),
+                      UrlCase{"NoHost", "http:///p", "", 80, "/p"},
+                      // The colons of a bracketed IPv6 address are its own; only one after the
+                      // "]" gives the port.
+                      UrlCase{"Ipv6WithPort", "http://[::1]:8080/p", "[::1]", 8080, "/p"},
+                      UrlCase{"Ipv6DefaultPort", "http://[FE80::1]/p", "[fe80::1]", 80, "/p"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeaderBlock, DefaultLinesInTheirOrder) {
@@ -90,6 +94,25 @@ TEST(ReceivedCookies, KeepOnlyNameAndValueOfEachLine) {
     EXPECT_EQ(receivedCookiesFrom(block), "a=1; b=2; c = 3");
     EXPECT_EQ(receivedCookiesFrom("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), "");
     EXPECT_EQ(receivedCookiesFrom(""), "");
+}
+
+TEST(ReceivedCookies, EndAtALineBreakInsideTheirLine) {
+    struct Case {
+        const char* name;
+        std::string block;
+        std::string cookies;
+    };
+    const Case cases[] = {
+        {"lone line feed before the attributes", "Set-Cookie: a=1\nX-Injected: 1; path=/\r\n",
+         "a=1"},
+        {"lone carriage return without attributes", "Set-Cookie: a=1\rX-Injected: 1\r\n", "a=1"},
+        {"break joined by taking out a marker", "Set-Cookie: a=1\rSet-Cookie:\nX-Injected: 1\r\n",
+         "a=1"},
+        {"nothing before the break", "Set-Cookie:\nX: 1; b=2\r\nSet-Cookie: c=3\r\n", "; c=3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(receivedCookiesFrom(c.block), c.cookies) << c.name;
+    }
 }
 
 TEST(ReceivedCookies, SetCookieIsNormalisedEverywhere) {
