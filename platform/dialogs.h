@@ -30,6 +30,14 @@ public:
         Q_UNUSED(filter);
         return {};
     }
+    // Asks which file to open, starting in `folder`; empty as above.
+    virtual QString chooseOpenFile(const QString& title, const QString& folder,
+                                   const QString& filter) {
+        Q_UNUSED(title);
+        Q_UNUSED(folder);
+        Q_UNUSED(filter);
+        return {};
+    }
 
     void information(const QString& title, const QString& text) {
         showMessage(DialogIcon::information, title, text, DialogButtons::ok);
@@ -55,6 +63,8 @@ public:
                      DialogButtons buttons) override;
     void openInBrowser(const QString& address) override;
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
+                           const QString& filter) override;
+    QString chooseOpenFile(const QString& title, const QString& folder,
                            const QString& filter) override;
 
     // The box showMessage shows, not yet shown.

@@ -50,4 +50,9 @@ QString QtDialogs::chooseSaveFile(const QString& title, const QString& suggested
     return QFileDialog::getSaveFileName(m_owner, title, suggestedPath, filter);
 }
 
+QString QtDialogs::chooseOpenFile(const QString& title, const QString& folder,
+                                  const QString& filter) {
+    return QFileDialog::getOpenFileName(m_owner, title, folder, filter);
+}
+
 } // namespace velmora

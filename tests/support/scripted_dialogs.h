@@ -42,6 +42,9 @@ public:
         QString filter;
     };
     std::vector<SaveFileQuestion> saveFileQuestions;
+    // The same for the open-file dialogs; the path is the folder they start in.
+    std::deque<QString> openFileAnswers;
+    std::vector<SaveFileQuestion> openFileQuestions;
 
     bool showMessage(DialogIcon icon, const QString& title, const QString& text,
                      DialogButtons buttons) override {
@@ -68,11 +71,21 @@ public:
     QString chooseSaveFile(const QString& title, const QString& suggestedPath,
                            const QString& filter) override {
         saveFileQuestions.push_back({title, suggestedPath, filter});
-        if (saveFileAnswers.empty()) {
+        return nextAnswer(saveFileAnswers);
+    }
+    QString chooseOpenFile(const QString& title, const QString& folder,
+                           const QString& filter) override {
+        openFileQuestions.push_back({title, folder, filter});
+        return nextAnswer(openFileAnswers);
+    }
+
+private:
+    static QString nextAnswer(std::deque<QString>& answers) {
+        if (answers.empty()) {
             return {};
         }
-        QString answer = saveFileAnswers.front();
-        saveFileAnswers.pop_front();
+        QString answer = answers.front();
+        answers.pop_front();
         return answer;
     }
 };

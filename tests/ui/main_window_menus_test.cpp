@@ -43,7 +43,8 @@ TEST(MainWindowMenus, MenusAndItemsInTheirOrder) {
                                      QStringLiteral("关于我们")}));
     EXPECT_EQ(items[3], QStringList{QStringLiteral("彩票预测结果")});
     EXPECT_EQ(items[4], QStringList{QStringLiteral("查看收益并提取现金")});
-    EXPECT_EQ(items[5], (QStringList{QStringLiteral("号码走势"), QStringLiteral("预测战绩")}));
+    EXPECT_EQ(items[5], (QStringList{QStringLiteral("号码走势"), QStringLiteral("预测战绩"),
+                                     QStringLiteral("我的彩票")}));
 }
 
 TEST(MainWindowMenus, WebPageItemsOpenTheirAddressesOnTheHomeHost) {

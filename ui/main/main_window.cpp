@@ -56,6 +56,7 @@ void MainWindow::onMainWindowCreated() {
     m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName,
                                           identity.appCode, identity.siteBase);
     m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);
+    createTicketsWindow();
     m_initTimer->start(initTimerPeriodMs);
 }
 

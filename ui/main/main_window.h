@@ -22,6 +22,9 @@ class LotteryPanel;
 class RecordWindow;
 class TrendWindow;
 class WalletWindow;
+namespace tickets {
+class TicketsWindow;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -51,6 +54,7 @@ public:
     WalletWindow* walletWindow() const { return m_walletWindow; }
     RecordWindow* recordWindow() const { return m_recordWindow; }
     TrendWindow* trendWindow() const { return m_trendWindow; }
+    tickets::TicketsWindow* ticketsWindow() const { return m_ticketsWindow; }
     QTimer* initTimer() const { return m_initTimer; }
     const MainWindowControls& controls() const { return m_controls; }
     LotteryPanel* lottery() const { return m_lottery; }
@@ -100,6 +104,9 @@ private:
     void logoutFromMenu();
     void openPredictionRecord();
     void prepareAccount(AccountMode mode);
+    // 我的彩票: created hidden, checked after every past-draw fetch, opened from its menu item.
+    void createTicketsWindow();
+    void openTicketsWindow();
     // The tutorial overlay.
     void onOverlayPressed();
     void showOverlayPage(OverlayPage page);
@@ -117,6 +124,7 @@ private:
     WalletWindow* m_walletWindow = nullptr;
     RecordWindow* m_recordWindow = nullptr;
     TrendWindow* m_trendWindow = nullptr;
+    tickets::TicketsWindow* m_ticketsWindow = nullptr;
     TutorialOverlay m_overlay;
     bool m_activatedBefore = false;
 };

@@ -73,6 +73,7 @@ void MainWindow::createAnalysisMenu() {
     QMenu* analysis = addMenu(menuBar(), QStringLiteral("数据分析"));
     addItem(analysis, QStringLiteral("号码走势"), this, &MainWindow::openTrendWindow);
     addItem(analysis, QStringLiteral("预测战绩"), this, &MainWindow::openPredictionRecord);
+    addItem(analysis, QStringLiteral("我的彩票"), this, &MainWindow::openTicketsWindow);
 }
 
 QAction* MainWindow::menuAction(const QString& text) const {

@@ -1,0 +1,60 @@
+#include "tickets/ticket_account.h"
+
+#include <cstdlib>
+
+namespace velmora::tickets {
+
+namespace {
+constexpr std::int64_t fenPerYuan = 100;
+} // namespace
+
+TicketAccount accountOf(const std::vector<StoredTicket>& tickets) {
+    TicketAccount account;
+    for (const StoredTicket& stored : tickets) {
+        if (!stored.checked()) {
+            continue;
+        }
+        const std::int64_t multiple = stored.ticket.multiple;
+        ++account.checkedTickets;
+        account.betsPlayed += betCount(stored.ticket.numbers) * multiple;
+        account.spentYuan += ticketCostYuan(stored.ticket);
+        account.fixedWonYuan += stored.prizes.fixedYuan() * multiple;
+        account.floatingBets += stored.prizes.floatingBets() * multiple;
+    }
+    account.expectedFixedFen = expectedFixedFen(account.betsPlayed);
+    return account;
+}
+
+std::int64_t expectedFixedFen(std::int64_t bets) {
+    // bets × sum / 10^5 fen, split so that no product passes 2^63 for any account of tickets.
+    constexpr std::int64_t betsPerFenOfSum = drawsPerBet / fenPerYuan;
+    const std::int64_t sum = fixedPrizeSumOverAllDraws();
+    const std::int64_t whole = bets / betsPerFenOfSum;
+    const std::int64_t rest = bets % betsPerFenOfSum;
+    return whole * sum + (rest * sum + betsPerFenOfSum / 2) / betsPerFenOfSum;
+}
+
+std::string expectedFixedPerBetText() {
+    const std::int64_t sum = fixedPrizeSumOverAllDraws();
+    // The fraction with its leading zeros: one more digit above it, cut off again.
+    std::string decimals = std::to_string(sum % drawsPerBet + drawsPerBet).substr(1);
+    while (decimals.size() > 2 && decimals.back() == '0') {
+        decimals.pop_back();
+    }
+    std::string text = std::to_string(sum / drawsPerBet);
+    text += '.';
+    text += decimals;
+    return text;
+}
+
+std::string yuanText(std::int64_t fen) {
+    const std::int64_t whole = std::llabs(fen);
+    const std::string cents = std::to_string(whole % fenPerYuan + fenPerYuan).substr(1);
+    std::string text = fen < 0 ? "-" : "";
+    text += std::to_string(whole / fenPerYuan);
+    text += '.';
+    text += cents;
+    return text;
+}
+
+} // namespace velmora::tickets

@@ -1,0 +1,60 @@
+#pragma once
+// The member's tickets on disk: an SQLite database in the program's data folder, owner-only,
+// in WAL mode, its schema versioned by user_version. Every change is one transaction, so a
+// ticket is either wholly saved or not at all, whenever the program stops.
+#include "tickets/ticket_check.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace velmora::tickets {
+
+class TicketStore {
+public:
+    static constexpr int schemaVersion = 1;
+
+    enum class Status {
+        open,
+        cannotOpen,  // no folder or file could be made or opened, or the file is no database
+        newerSchema, // written by a newer program; left untouched
+    };
+
+    // Creates the folder (owner-only) and the file (0600) when they are missing.
+    explicit TicketStore(const std::filesystem::path& file);
+    ~TicketStore();
+    TicketStore(const TicketStore&) = delete;
+    TicketStore& operator=(const TicketStore&) = delete;
+
+    Status status() const { return m_status; }
+    bool isOpen() const { return m_status == Status::open; }
+
+    // Every ticket in the order entered, with the draw of its period and its prizes when seen.
+    // Rows that do not hold a valid ticket are passed over.
+    std::vector<StoredTicket> loadAll() const;
+
+    // Each saves in one transaction and gives the new ids; nothing when it failed.
+    [[nodiscard]] std::optional<std::int64_t> add(const Ticket& ticket);
+    [[nodiscard]] std::optional<std::vector<std::int64_t>>
+    addAll(const std::vector<Ticket>& tickets);
+    [[nodiscard]] bool remove(std::int64_t id);
+    // Keeps the draws the tickets were checked against and marks the newly won as announced.
+    [[nodiscard]] bool recordCheck(const CheckOutcome& outcome);
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+
+    Status openFile(const std::filesystem::path& file);
+    bool migrate();
+
+    std::unique_ptr<sqlite3, Closer> m_db;
+    Status m_status = Status::cannotOpen;
+};
+
+} // namespace velmora::tickets
