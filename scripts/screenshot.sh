@@ -8,7 +8,8 @@
 # through the wallet guide and saves both wallet pages beside it (OUTPUT-wallet-earnings.png,
 # OUTPUT-wallet-withdrawal.png), then opens 数据分析 → 预测战绩 and saves the record window
 # (OUTPUT-record.png), and last chooses the 36-month library and saves 数据分析 → 号码走势
-# (OUTPUT-trend.png). --until STAGE stops after that stage (velmora-screenshot without
+# (OUTPUT-trend.png), then opens 数据分析 → 我的彩票, imports a 复式 ticket of the newest draw and
+# saves that window with its prizes and account (OUTPUT-tickets.png). --until STAGE stops after that stage (velmora-screenshot without
 # arguments lists them).
 #
 # Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),

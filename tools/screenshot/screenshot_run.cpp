@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -30,6 +32,11 @@ bool RecordingDialogs::showMessage(DialogIcon, const QString& title, const QStri
     ScreenshotRun::report(
         QStringLiteral("box \"%1\": %2").arg(title, text.section(QLatin1Char('\n'), 0, 0)));
     return false;
+}
+
+QString RecordingDialogs::chooseOpenFile(const QString& title, const QString&, const QString&) {
+    ScreenshotRun::report(QStringLiteral("open file \"%1\": %2").arg(title, openFileAnswer));
+    return std::exchange(openFileAnswer, QString());
 }
 
 void RecordingDialogs::openInBrowser(const QString& address) {

@@ -33,6 +33,10 @@ public:
     bool showMessage(DialogIcon icon, const QString& title, const QString& text,
                      DialogButtons buttons) override;
     void openInBrowser(const QString& address) override;
+    // Answers the next open-file dialog with the file the run names, then cancels again.
+    QString chooseOpenFile(const QString& title, const QString& folder,
+                           const QString& filter) override;
+    QString openFileAnswer;
 };
 
 class ScreenshotRun : public QObject {

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "record/record_window.h"
+#include "tickets/tickets_window.h"
 #include "trend/trend_window.h"
 #include "ui/main/html_view.h"
 #include "ui/main/main_window.h"
@@ -11,10 +12,13 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QWindow>
 
 namespace velmora {
@@ -139,6 +143,60 @@ bool trendPicture(ScreenshotRun& run) {
     return run.settled() && run.save(*run.window().trendWindow(), QStringLiteral("-trend"));
 }
 
+// A 复式 ticket of the newest listed draw whose positions 1-5 can all match and 6 never does
+// (runs of five down to two), and a single one that wins nothing, as an import file.
+QString drawnTicketsCsv(const QString& period, const std::string& drawn) {
+    const auto digit = [&drawn](int position, int plus) {
+        return QString::number((drawn[static_cast<std::size_t>(position)] - '0' + plus) % 10);
+    };
+    const QString multiple = QStringLiteral("%1,%2 %3,%4,%5,%6 %7,%8,%9 %10,")
+                                 .arg(period, digit(0, 0), digit(0, 5), digit(1, 0), digit(2, 0),
+                                      digit(3, 0), digit(3, 3), digit(4, 0), digit(5, 1),
+                                      digit(5, 2)) +
+                             QStringLiteral("%1 %2,2\r\n").arg(digit(6, 0), digit(6, 4));
+    const QString single = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,1\r\n")
+                               .arg(period, digit(0, 1), digit(1, 0), digit(2, 2), digit(3, 0),
+                                    digit(4, 3), digit(5, 5), digit(6, 6));
+    return multiple + single;
+}
+
+// 我的彩票 as a member sees it once a draw came: the drawn tickets imported (the form takes only
+// periods not drawn yet) and checked at once, and a 复式 for the next period typed into the form.
+bool ticketsOpened(ScreenshotRun& run) {
+    static QTemporaryDir scratch;
+    const AppState& state = run.window().state();
+    auto* recording = dynamic_cast<RecordingDialogs*>(&run.window().dialogs());
+    if (state.drawPeriods.empty() || state.drawDigits.front().size() != 7 || recording == nullptr) {
+        ScreenshotRun::report(QStringLiteral("no draw to check tickets against"));
+        return run.trigger(QStringLiteral("我的彩票"));
+    }
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("tickets.csv"));
+    QFile csv(path);
+    const QString rows =
+        drawnTicketsCsv(QString::fromStdString(state.drawPeriods.front()), state.drawDigits.front());
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(rows.toUtf8()) < 0) {
+        ScreenshotRun::report(QStringLiteral("could not write %1").arg(path));
+    }
+    csv.close();
+    if (!run.trigger(QStringLiteral("我的彩票"))) {
+        return false;
+    }
+    recording->openFileAnswer = path;
+    const tickets::TicketsControls& c = run.window().ticketsWindow()->controls();
+    c.importCsv->click();
+    const QStringList next = {QStringLiteral("1 8"), QStringLiteral("3"), QStringLiteral("0 5"),
+                              QStringLiteral("2"),   QStringLiteral("7 9"), QStringLiteral("4"),
+                              QStringLiteral("6")};
+    for (int i = 0; i < next.size(); ++i) {
+        c.positions[static_cast<std::size_t>(i)]->setText(next[i]);
+    }
+    return true;
+}
+
+bool ticketsPicture(ScreenshotRun& run) {
+    return run.settled() && run.save(*run.window().ticketsWindow(), QStringLiteral("-tickets"));
+}
+
 } // namespace
 
 std::vector<ScreenshotStage> screenshotStages() {
@@ -159,6 +217,8 @@ std::vector<ScreenshotStage> screenshotStages() {
         {QStringLiteral("choose-longest-library"), longestLibraryChosen},
         {QStringLiteral("open-trend"), trendOpened},
         {QStringLiteral("trend"), trendPicture},
+        {QStringLiteral("open-tickets"), ticketsOpened},
+        {QStringLiteral("tickets"), ticketsPicture},
     };
 }
 
