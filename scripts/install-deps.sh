@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
   nginx-light  # the static-file server the service benchmark compares against
+  dpkg-dev file lintian desktop-file-utils appstream systemd
 )
 
 missing=()

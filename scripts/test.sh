@@ -21,4 +21,6 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DV
 cmake --build build/tsan --target account_logic_tests account_window_tests account_service_tests
 TSAN_OPTIONS="suppressions=$PWD/tests/account/tsan.supp" \
   ctest --test-dir build/tsan -R '^account_' --output-on-failure -j2 || status=1
+echo "== Packages: built and checked (lintian, desktop entry, metainfo, systemd unit)"
+{ scripts/package.sh && scripts/check-packages.sh; } || status=1
 exit $status
