@@ -26,6 +26,7 @@ function(velmora_install_package_files)
   endforeach()
   velmora_install_manual(client/velmora.1 1 client)
   velmora_install_documents(velmora client)
+  velmora_install_lintian_overrides(velmora client)
 
   # The service.
   install(TARGETS velmora-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
@@ -42,6 +43,7 @@ function(velmora_install_package_files)
   endif()
   velmora_install_manual(service/velmora-service.8 8 service)
   velmora_install_documents(velmora-service service)
+  velmora_install_lintian_overrides(velmora-service service)
 endfunction()
 
 # A manual page, with the build's values filled in and compressed as Debian wants it.
@@ -61,6 +63,13 @@ function(velmora_install_documents package component)
   velmora_gzip(${folder}/changelog.Debian compressed)
   install(FILES ${packaging}/debian/copyright ${compressed}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endfunction()
+
+# What lintian reports that does not apply to a package published outside Debian's archive.
+function(velmora_install_lintian_overrides package component)
+  install(FILES ${packaging}/debian/${package}.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package}
+          COMPONENT ${component})
 endfunction()
 
 # gzip -9n: no name or time stamp inside, so the same input gives the same bytes.

@@ -13,7 +13,7 @@ dpkg-deb -x "$service" "$root"
 
 echo "== lintian"
 # Warnings are shown and fixed or explained; an error fails the check.
-lintian --fail-on error --info "$client" "$service"
+lintian --fail-on error --display-info "$client" "$service"
 
 echo "== desktop-file-validate"
 desktop-file-validate "$root"/usr/share/applications/*.desktop
@@ -23,7 +23,10 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 
 echo "== systemd-analyze verify"
 unit=lib/systemd/system/velmora-service.service
-systemd-analyze verify --root="$root" "$root/$unit"
+# The unit is checked inside the unpacked tree (its ExecStart and manual page are there), beside
+# the machine's own units it orders itself after.
+cp -rn /lib/systemd/system/. "$root/lib/systemd/system/"
+MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" "$root/$unit"
 
 echo "== systemd-analyze security (exposure, at most 3.0)"
 systemd-analyze security --offline=true --root="$root" --threshold=30 "$root/$unit" | tail -1

@@ -49,6 +49,13 @@ echo "recommendation: ${recommendation:0:60}..."
 /usr/bin/velmora-service --version
 
 echo "== the installed client, offscreen, until its first request reaches the service"
+# The service counts every request it answers on its admin address (/metrics).
+requests_answered() {
+  curl -fsS http://127.0.0.1:18081/metrics |
+    awk '/^velmora_requests_total[{ ]/ { sum += $NF } END { print sum + 0 }'
+}
+before=$(requests_answered)
+client_request_seen() { [ "$(requests_answered)" -gt "$before" ]; }
 mkdir -p "$work/home"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   QT_QPA_PLATFORM=offscreen /usr/bin/velmora >"$work/client.log" 2>&1 &
@@ -61,7 +68,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ -n "$seen" ] || fail "no request from the installed client within 30 s"
-grep -q '/usr/lib/velmora/velmora-skin.so' "/proc/$client/maps" ||
+grep -q '/usr/lib/.*velmora/velmora-skin.so' "/proc/$client/maps" ||
   fail "the installed client did not load the packaged skin engine"
 [ ! -e /usr/bin/velmora-skin.so ] || fail "the client wrote beside itself in /usr/bin"
 echo "first request seen; the packaged skin engine is loaded"
@@ -77,7 +84,7 @@ for package in velmora velmora-service; do
   fi
 done
 left=()
-for path in /usr/bin/velmora /usr/bin/velmora-service /usr/lib/velmora /etc/velmora-service \
+for path in /usr/bin/velmora /usr/bin/velmora-service /usr/lib/*/velmora /etc/velmora-service \
   /var/lib/velmora-service /lib/systemd/system/velmora-service.service \
   /usr/lib/sysusers.d/velmora-service.conf /usr/share/doc/velmora /usr/share/doc/velmora-service \
   /usr/share/applications/net.velmora.Velmora.desktop /usr/share/velmora-service \
