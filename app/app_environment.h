@@ -10,13 +10,20 @@ namespace velmora {
 struct AppEnvironment {
     Text homeHost;           // host[:port] of the service's home
     QString documentsFolder; // the member's Documents folder, for the two saved files
-    QString programFolder;   // the folder of the running program, where the skin engine lives
+    QString programFolder;   // the folder of the running program
+    // Where the skin engine is loaded from; empty means the program folder. An installed program
+    // loads the engine its package put in place: checked against the carried image, never
+    // rewritten (the folder belongs to the package manager).
+    QString skinEngineFolder;
+    bool skinEngineInstalled = false;
     QString dataFolder;      // the program's own records ($XDG_DATA_HOME/velmora); none when empty
     Text credentialsKey;     // the key setting of the saved-credentials file
     bool skinEnabled = true;
 
     // The build-time home host (or VELMORA_HOME_HOST from the environment), the user's Documents
-    // folder, the program's own folder, its XDG data folder and the settings of the settings file.
+    // folder, the program's own folder (and the package's engine folder when the program runs
+    // from where its package installed it), its XDG data folder and the settings of the settings
+    // file.
     static AppEnvironment fromPlatform();
     // The program's settings file (INI): $XDG_CONFIG_HOME/velmora/velmora.conf. Its
     // saved-login/credentials-key is the saved-credentials key (default: the built-in one);

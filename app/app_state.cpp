@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include "app/build_config.h"
+
 namespace velmora {
 
 AppIdentity initialAppIdentity(const Text& homeHost) {
@@ -7,7 +9,7 @@ AppIdentity initialAppIdentity(const Text& homeHost) {
     identity.siteBase = "http://" + homeHost;
     identity.productName = utf8ToGbk("Velmora七星彩荐号器");
     identity.appCode = "qelvarin";
-    identity.appVersion = "4.2";
+    identity.appVersion = build::appVersion;
     identity.latestVersion = "0";
     return identity;
 }

@@ -1,6 +1,10 @@
 # velmora_add_test(NAME SOURCES ... LIBS ... [WIDGETS]): one GoogleTest executable registered with
-# CTest. WIDGETS tests get a QApplication; all run on the offscreen platform.
+# CTest. WIDGETS tests get a QApplication; all run on the offscreen platform. Nothing when the
+# tests are not built (VELMORA_TESTS off, as for the packages).
 function(velmora_add_test name)
+  if(NOT VELMORA_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_WIDGETS)

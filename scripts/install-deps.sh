@@ -10,6 +10,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
   nginx-light  # the static-file server the service benchmark compares against
+  dpkg-dev file lintian desktop-file-utils appstream systemd
 )
 
 missing=()

@@ -22,4 +22,6 @@ cmake --build build/tsan --target account_logic_tests account_window_tests accou
 TSAN_OPTIONS="suppressions=$PWD/tests/account/tsan.supp" \
   ctest --test-dir build/tsan -R '^account_' --output-on-failure -j2 || status=1
 echo "== Fuzzing: every harness for 3 seconds from its corpus"; scripts/fuzz.sh 3 || status=1
+echo "== Packages: built and checked (lintian, desktop entry, metainfo, systemd unit)"
+{ scripts/package.sh && scripts/check-packages.sh; } || status=1
 exit $status

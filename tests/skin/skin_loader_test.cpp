@@ -8,6 +8,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/skin_loader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -201,6 +202,40 @@ TEST_F(UnwritableProgramFolder, ReadOnlyFolderHoldingAnotherLibrary) {
     EXPECT_TRUE(qApp->styleSheet().isEmpty()) << qApp->styleSheet().toStdString();
     QFile::setPermissions(folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// An installed program loads the engine its package put in place, after the same check, and
+// never writes: not beside itself, and not over a package file that does not match.
+TEST_F(SkinLoader, AnInstalledProgramLoadsThePackagedEngineOnlyWhenItMatches) {
+    const QByteArray engine = carriedSkinEngine();
+    const struct {
+        const char* what;
+        QByteArray packaged;
+        bool skinned;
+    } cases[] = {
+        {"the carried engine", engine, true},
+        {"another library", fileBytes(QStringLiteral(VELMORA_SKIN_IMPOSTOR)), false},
+        {"the engine cut short", engine.left(engine.size() / 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const QTemporaryDir programFolder;
+        const QTemporaryDir packageFolder;
+        AppEnvironment installed = skinnedEnvironment(programFolder.path());
+        installed.skinEngineFolder = packageFolder.path();
+        installed.skinEngineInstalled = true;
+        const QString packaged = packageFolder.path() + QStringLiteral("/velmora-skin.so");
+        EXPECT_EQ(skinEnginePath(installed), packaged);
+        testing::writeFile(packaged, c.packaged);
+
+        applySkin(4, installed);
+        EXPECT_EQ(qApp->styleSheet().startsWith(skyBlueMarker), c.skinned);
+        EXPECT_EQ(fileBytes(packaged), c.packaged) << "the package's file is never rewritten";
+        EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList())
+            << "nothing is written beside the installed program";
+    }
 }
 
 TEST_F(SkinLoader, TheMainWindowAndItsWalletWindowWearSkinFour) {

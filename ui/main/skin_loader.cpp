@@ -80,7 +80,7 @@ VelmoraAttachSkinResource loadEngine(const AppEnvironment& environment) {
     // read once. Only a missing or different file is (re)written and checked again.
     std::optional<SharedLibrary> library =
         SharedLibrary::loadIfDigestMatches(path, carriedEngineDigest());
-    if (!library && ensureSkinEngine(environment))
+    if (!library && !environment.skinEngineInstalled && ensureSkinEngine(environment))
         library = SharedLibrary::loadIfDigestMatches(path, carriedEngineDigest());
     if (!library)
         return nullptr;
@@ -104,7 +104,9 @@ VelmoraAttachSkinResource engineFor(const AppEnvironment& environment) {
 
 QString skinEnginePath(const AppEnvironment& environment) {
     const std::string_view suffix = sharedLibrarySuffix();
-    return environment.programFolder + QStringLiteral("/velmora-skin") +
+    const QString& folder = environment.skinEngineFolder.isEmpty() ? environment.programFolder
+                                                                   : environment.skinEngineFolder;
+    return folder + QStringLiteral("/velmora-skin") +
            QString::fromLatin1(suffix.data(), static_cast<qsizetype>(suffix.size()));
 }
 

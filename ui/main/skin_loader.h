@@ -7,11 +7,12 @@
 
 namespace velmora {
 
-// Writes the skin engine beside the program when needed and attaches skin n (1 to 33; any
-// other number attaches none).
+// Writes the skin engine beside the program when needed (an installed program only checks the
+// engine its package put in place) and attaches skin n (1 to 33; any other number attaches none).
 void applySkin(int n, const AppEnvironment& environment);
 
-// Where the engine lives: the program folder and "velmora-skin" with the library suffix.
+// Where the engine lives: the engine folder (by default the program folder) and "velmora-skin"
+// with the library suffix.
 QString skinEnginePath(const AppEnvironment& environment);
 
 // Makes the file at skinEnginePath hold exactly the carried engine: an existing file with
