@@ -14,7 +14,7 @@ function(velmora_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SHARED_DATA=${PROJECT_SOURCE_DIR}/../shared/data"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600
     LABELS "${ARG_LABELS}")
 endfunction()

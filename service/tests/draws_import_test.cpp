@@ -20,13 +20,13 @@ int countOf(const std::string& summary, const std::string& what) {
 }
 
 velmora::testing::ServiceOptions withTheRealDraws() {
-    return withImportedDraws(sharedDataFile("qxc-draws.csv"));
+    return withImportedDraws(realDrawsFile());
 }
 
 class RealDraws : public SharedService<withTheRealDraws> {};
 
 TEST_F(RealDraws, SecondImportChangesNothingAndRefusesTheChangedGameRowByRow) {
-    const auto again = service->run({"import-draws", sharedDataFile("qxc-draws.csv")});
+    const auto again = service->run({"import-draws", realDrawsFile()});
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(countOf(again.out, "draws"), 0) << again.out;
     const int present = countOf(again.out, "already present");

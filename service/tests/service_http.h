@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace velmora::service::testing {
@@ -23,8 +22,8 @@ struct HttpReply {
 };
 
 // `target` is sent exactly as written (the client does not escape its values).
-inline HttpReply get(const ServiceProcess& service, const std::string& target) {
-    httplib::Client client(service.baseUrl());
+inline HttpReply get(const std::string& hostPort, const std::string& target) {
+    httplib::Client client("http://" + hostPort);
     client.set_url_encode(false);
     client.set_connection_timeout(30);
     client.set_read_timeout(60);
@@ -33,6 +32,10 @@ inline HttpReply get(const ServiceProcess& service, const std::string& target) {
         return {};
     }
     return {result->status, result->body};
+}
+
+inline HttpReply get(const ServiceProcess& service, const std::string& target) {
+    return get(service.hostPort(), target);
 }
 
 // A UTF-8 text in request form.
@@ -84,9 +87,9 @@ protected:
     static inline ServiceProcess* service = nullptr;
 };
 
-inline std::string sharedDataFile(const std::string& name) {
-    const char* folder = std::getenv("VELMORA_SHARED_DATA");
-    return std::string(folder ? folder : "../shared/data") + "/" + name;
+// The official results file the repository carries (service/data/qxc-draws.csv).
+inline std::string realDrawsFile() {
+    return VELMORA_REAL_DRAWS_CSV;
 }
 
 } // namespace velmora::service::testing
