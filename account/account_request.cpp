@@ -67,6 +67,7 @@ void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
     case ReplyAction::loggedIn:
         hide();
         applyLogin(accountText(), passwordText());
+        m_loggedInAs = SavedCredentials{accountText(), passwordText()};
         m_requestMode = RequestMode::verification;
         m_verificationTimer->start(verificationPeriodMs);
         m_verificationActive = true;
@@ -114,6 +115,7 @@ void AccountWindow::applyLogin(const Text& account, const Text& password) {
 
 void AccountWindow::logout() {
     m_verificationTimer->stop();
+    m_loggedInAs.reset();
     LoginState& login = m_owner.state().login;
     login.setLoggedOut();
     m_owner.showNoRecommendation();

@@ -53,24 +53,31 @@ void AccountWindow::loadSavedLogin() {
     m_loginFlags = view.flags;
 }
 
-// The password is kept only when the member asked for it; the account is always kept.
-void AccountWindow::saveCredentials() {
+bool AccountWindow::writeSavedFile(const std::filesystem::path& path, std::string_view bytes) {
+    makeOwnerOnlyFolder(path.parent_path());
+    return saveReadOnlyFile(path, bytes);
+}
+
+bool AccountWindow::writeSavedCredentials(const Text& account, const Text& password) {
     const std::filesystem::path path = savedFilePath(savedCredentialsSuffix());
     if (path.empty()) {
-        return;
+        return false;
     }
+    const std::string file =
+        encryptSavedFile(credentialsText(account, password), m_owner.environment().credentialsKey);
+    return !file.empty() && writeSavedFile(path, file);
+}
+
+// The password is kept only when the member asked for it; the account is always kept.
+void AccountWindow::saveCredentials() {
     const Text password = m_rememberPasswordBox->isChecked() ? passwordText() : Text();
-    const std::string file = encryptSavedFile(credentialsText(accountText(), password),
-                                              m_owner.environment().credentialsKey);
-    if (!file.empty()) {
-        saveReadOnlyFile(path, file);
-    }
+    writeSavedCredentials(accountText(), password);
 }
 
 void AccountWindow::saveLoginSettings() {
     const std::filesystem::path path = savedFilePath(loginSettingsSuffix());
     if (!path.empty()) {
-        saveReadOnlyFile(path, loginSettingsText(m_loginFlags));
+        writeSavedFile(path, loginSettingsText(m_loginFlags));
     }
 }
 
@@ -80,6 +87,9 @@ void AccountWindow::onAutoLoginClicked() {
     m_rememberPasswordBox->setChecked(choices.rememberPasswordChecked);
     m_loginFlags = choices.flags;
     saveLoginSettings();
+    if (choices.rememberPasswordChecked) {
+        rememberLoggedInPassword();
+    }
 }
 
 void AccountWindow::onRememberPasswordClicked() {
@@ -88,8 +98,19 @@ void AccountWindow::onRememberPasswordClicked() {
     m_autoLoginBox->setChecked(choices.autoLoginChecked);
     m_loginFlags = choices.flags;
     saveLoginSettings();
-    if (!choices.rememberPasswordChecked) {
+    if (choices.rememberPasswordChecked) {
+        rememberLoggedInPassword();
+    } else {
         forgetSavedPassword();
+    }
+}
+
+// A member who ticks "记住密码" (or "自动登陆") after logging in without it expects the next start
+// to restore the login; the file written at that login holds no password, so it is written again
+// with the password of the login, whatever the boxes hold by now.
+void AccountWindow::rememberLoggedInPassword() {
+    if (m_loggedInAs) {
+        writeSavedCredentials(m_loggedInAs->account, m_loggedInAs->password);
     }
 }
 
@@ -100,14 +121,10 @@ void AccountWindow::forgetSavedPassword() {
     if (!file) {
         return;
     }
-    const Text& key = m_owner.environment().credentialsKey;
-    const auto saved = parseCredentialsText(textOf(decryptSavedFile(*file, key)));
-    if (!saved || saved->password.empty()) {
-        return;
-    }
-    const std::string rewritten = encryptSavedFile(credentialsText(saved->account, Text()), key);
-    if (!rewritten.empty()) {
-        saveReadOnlyFile(path, rewritten);
+    const auto saved =
+        parseCredentialsText(textOf(decryptSavedFile(*file, m_owner.environment().credentialsKey)));
+    if (saved && !saved->password.empty()) {
+        writeSavedCredentials(saved->account, Text());
     }
 }
 

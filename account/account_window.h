@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 class QCheckBox;
@@ -93,12 +95,18 @@ private:
     void onAutoLoginClicked();
     void onRememberPasswordClicked();
     void forgetSavedPassword();
+    void rememberLoggedInPassword();
+    // Writes one saved file, making the Documents folder first when the machine has none.
+    bool writeSavedFile(const std::filesystem::path& path, std::string_view bytes);
+    bool writeSavedCredentials(const Text& account, const Text& password);
     // Without a Documents folder there is nowhere to keep the files: empty then.
     std::filesystem::path savedFilePath(const Text& suffix) const;
 
     MainWindow& m_owner;
     AccountIdentity m_identity;
     LoginFlags m_loginFlags;
+    // The account and password of the current login, kept for "记住密码" ticked after it.
+    std::optional<SavedCredentials> m_loggedInAs;
     RequestMode m_requestMode = RequestMode::none;
     bool m_verificationActive = false;
     bool m_requestRunning = false;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
 constexpr mode_t ownerReadOnly = S_IRUSR;
+constexpr mode_t ownerOnlyFolder = S_IRWXU;
 
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -65,6 +66,23 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     const bool written = ::fchmod(descriptor, ownerReadWrite) == 0 && writeAll(descriptor, bytes);
     const bool closed = ::close(descriptor) == 0;
     return written && closed;
+}
+
+bool makeOwnerOnlyFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) {
+        return !folder.empty();
+    }
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), ownerOnlyFolder) == 0) {
+            // The umask may only take bits away, but an unusual one could leave the folder
+            // unusable to its owner; set the bits as meant.
+            ::chmod(made.c_str(), ownerOnlyFolder);
+        }
+    }
+    return std::filesystem::is_directory(folder, error);
 }
 
 bool saveReadOnlyFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -21,6 +21,10 @@ void setFileAttributesReadOnly(const std::filesystem::path& path);
 // Replaces the file's content; a new file is created owner-only. False when it failed.
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Creates the folder and any missing folder above it, each owner-only (0700); a folder that
+// exists is left as it is. False when the folder is not there afterwards.
+bool makeOwnerOnlyFolder(const std::filesystem::path& folder);
+
 // Attributes to normal, write, attributes to read-only. False when the write failed.
 bool saveReadOnlyFile(const std::filesystem::path& path, std::string_view bytes);
 

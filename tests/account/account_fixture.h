@@ -50,14 +50,15 @@ inline const Text productName = utf8ToGbk("Velmora七星彩荐号器");
 class AccountWindowFixture : public ::testing::Test {
 protected:
     virtual Text peerHostPort() const = 0;
+    // The machine the program runs on: fresh temporary folders unless a test says otherwise.
+    virtual AppEnvironment environment() const { return testEnvironment(folders, peerHostPort()); }
 
     // Creates the main window, which prepares the login window for start-up. Its own start-up
     // sequence is kept out of the way.
     void createMainWindow() {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        window = std::make_unique<MainWindow>(state, testEnvironment(folders, peerHostPort()),
-                                              std::move(scripted));
+        window = std::make_unique<MainWindow>(state, environment(), std::move(scripted));
         window->initTimer()->stop();
     }
     // Ends this run of the program and starts the next one on the same Documents folder.

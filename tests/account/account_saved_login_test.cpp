@@ -1,6 +1,9 @@
 // The saved login across program starts: the two files, the check boxes and automatic login.
 #include "tests/account/account_fixture.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <sys/stat.h>
 
 namespace velmora::testing {
@@ -130,6 +133,56 @@ TEST_F(SavedLoginTest, ThePasswordIsKeptOnlyWhileTheMemberAsksForIt) {
     EXPECT_EQ(savedCredentials(), "abc*");
 }
 
+TEST_F(SavedLoginTest, TickingTheBoxesAfterALoginKeepsThatLoginForTheNextStart) {
+    struct Case {
+        const char* name;
+        const char* box; // ticked after logging in without "记住密码"
+        bool autoLogin;
+    };
+    for (const Case& c : {Case{"remember password", "记住密码选择框", false},
+                          Case{"automatic login", "自动登录选择框", true}}) {
+        window.reset();
+        std::filesystem::remove(savedPath(savedCredentialsSuffix()));
+        std::filesystem::remove(savedPath(loginSettingsSuffix()));
+        createMainWindow();
+        logIn(QStringLiteral("abc"), QStringLiteral("123"));
+        ASSERT_EQ(savedCredentials(), "abc*") << c.name;
+        // What the boxes hold by now is not the login: the login's own password is kept.
+        type("密码编辑框", QStringLiteral("999"));
+        checkBox(c.box)->click();
+        EXPECT_EQ(savedCredentials(), "abc*123") << c.name;
+
+        server.queueReply(loginPath, "ok*欢迎回来");
+        const std::size_t loginsBefore = server.requestsTo(loginPath).size();
+        restart();
+        expectRestored("abc", "123", c.autoLogin, true);
+        waitForRequest();
+        const auto logins = server.requestsTo(loginPath);
+        ASSERT_EQ(logins.size(), loginsBefore + (c.autoLogin ? 1 : 0)) << c.name;
+        if (c.autoLogin) {
+            EXPECT_EQ(logins.back().value("mm"), toRequestForm("123")) << c.name;
+            EXPECT_TRUE(state.login.loggedIn()) << c.name;
+        }
+    }
+}
+
+TEST_F(SavedLoginTest, TickingTheBoxesWithoutALoginStoresNoPassword) {
+    createMainWindow();
+    prepare(AccountMode::login);
+    type("账号编辑框", QStringLiteral("abc"));
+    type("密码编辑框", QStringLiteral("123"));
+    checkBox("自动登录选择框")->click();
+    EXPECT_FALSE(fileExists(savedPath(savedCredentialsSuffix())));
+
+    // Nor once the member has logged out again.
+    checkBox("自动登录选择框")->click();
+    checkBox("记住密码选择框")->click();
+    logIn(QStringLiteral("abc"), QStringLiteral("123"));
+    account().logout();
+    checkBox("记住密码选择框")->click();
+    EXPECT_EQ(savedCredentials(), "abc*");
+}
+
 TEST_F(SavedLoginTest, AwkwardAccountsAndPasswordsComeBackUnchanged) {
     const std::vector<std::pair<QString, QString>> cases = {
         {QStringLiteral("a*b"), QStringLiteral("*%")},
@@ -178,6 +231,76 @@ TEST_F(SavedLoginTest, FileNamesFollowTheProductNameOfThePreparation) {
                            savedFileName("Other", loginSettingsSuffix());
     EXPECT_EQ(readWholeFile(otherPath), "0*1");
     EXPECT_FALSE(fileExists(savedPath(loginSettingsSuffix())));
+}
+
+} // namespace
+} // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// Sets an environment variable for the life of the object and puts the old value back.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvironmentVariable() {
+        if (m_wasSet) {
+            qputenv(m_name, m_old);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+// A fresh user account whose home has no Documents folder yet, as the program finds it.
+class FreshHomeTest : public AccountFixture {
+protected:
+    AppEnvironment environment() const override {
+        AppEnvironment machine = AppEnvironment::fromPlatform();
+        machine.homeHost = peerHostPort();
+        machine.credentialsKey = "Qelvarn";
+        machine.programFolder = folders.program.path();
+        machine.skinEnabled = false;
+        return machine;
+    }
+
+    QTemporaryDir home;
+    EnvironmentVariable homeVariable{"HOME", QFile::encodeName(home.path())};
+    EnvironmentVariable configVariable{"XDG_CONFIG_HOME",
+                                       QFile::encodeName(home.filePath(QStringLiteral(".config")))};
+};
+
+TEST_F(FreshHomeTest, TheDocumentsFolderIsMadeOwnerOnlyForTheSavedLogin) {
+    server.answer(drawsPath, "2024001*1234567*note|");
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    createMainWindow();
+    ASSERT_EQ(environment().documentsFolder, documents);
+    prepare(AccountMode::login);
+    checkBox("记住密码选择框")->click();
+    logIn(QStringLiteral("abc"), QStringLiteral("123"));
+
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(documents).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    const auto credentials = std::filesystem::path(QFile::encodeName(documents).toStdString()) /
+                             savedFileName(productName, savedCredentialsSuffix());
+    const auto file = readWholeFile(credentials);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(decryptSavedFile(*file, "Qelvarn"), "abc*123");
+
+    restart();
+    EXPECT_EQ(edit("账号编辑框")->text(), QStringLiteral("abc"));
+    EXPECT_EQ(edit("密码编辑框")->text(), QStringLiteral("123"));
 }
 
 } // namespace
