@@ -19,6 +19,8 @@ constexpr const char* noDraws = "暂无开奖数据，请稍后再试";
 
 } // namespace
 
+// No library and library 0 both mean the default one: a client asks with "sc=0" before its
+// library selector has been filled (an automatic login at start-up, then 推荐号码).
 std::optional<int> libraryMonths(const ServiceContext& context, const Query& query) {
     const std::string text = query.value("sc").value_or("");
     if (text.empty()) {
@@ -30,7 +32,10 @@ std::optional<int> libraryMonths(const ServiceContext& context, const Query& que
     }
     int months = 0;
     std::from_chars(text.data(), text.data() + text.size(), months);
-    if (months < 1 || months > maxLibraryMonths) {
+    if (months == 0) {
+        return context.settings.defaultLibraryMonths;
+    }
+    if (months > maxLibraryMonths) {
         return std::nullopt;
     }
     return months;
@@ -58,8 +63,21 @@ std::string pastDrawsFor(ServiceContext& context, Connection& connection, int mo
 }
 } // namespace
 
+std::string announcedHost(const ServiceSettings& settings, int listeningPort) {
+    if (!settings.publicHost.empty()) {
+        return settings.publicHost;
+    }
+    const std::string& host = settings.listenHost;
+    if (host.empty() || host == "0.0.0.0" || host == "::" || host == "[::]") {
+        return {};
+    }
+    // An IPv6 address names its port only inside brackets.
+    const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
+    return (bareIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(listeningPort);
+}
+
 std::string hostDiscoveryReply(const ServiceContext& context) {
-    return context.publicHost + "*velmora";
+    return announcedHost(context.settings, context.settings.listenPort) + "*velmora";
 }
 
 std::string updateCheckReply(const ServiceContext& context) {

@@ -10,8 +10,13 @@ namespace velmora::service {
 
 inline constexpr int maxLibraryMonths = 36;
 
-// The library of "sc" in months (the default library when empty); nothing when out of range.
+// The library of "sc" in months (the default library when empty or 0); nothing when out of
+// range.
 std::optional<int> libraryMonths(const ServiceContext& context, const Query& query);
+// The host[:port] that host discovery names: the operator's public host, else the listening
+// address when it is a concrete one. A wildcard address (0.0.0.0, ::) names no host, so every
+// client keeps the base it reached the service by instead of being sent to its own machine.
+std::string announcedHost(const ServiceSettings& settings, int listeningPort);
 std::string hostDiscoveryReply(const ServiceContext& context);
 std::string updateCheckReply(const ServiceContext& context);
 // Records "period*digits*note" joined by "|", newest first; with "kz=2" the recommendation.

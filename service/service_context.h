@@ -19,7 +19,7 @@ struct ServiceContext {
 
     // `listenPort` holds the bound port once the service listens.
     ServiceSettings settings;
-    // Host discovery's answer, fixed once the port is bound.
+    // The host the default download address names, fixed once the port is bound.
     std::string publicHost;
     ConnectionPool pool;
     Authenticator authenticator;

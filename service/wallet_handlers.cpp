@@ -46,10 +46,11 @@ std::string withdrawalReply(ServiceContext& context, const Query& query) {
     if (!payoutText || payoutText->size() > maxPayoutTextBytes) {
         return "sb*收款账号格式不正确，请重新填写";
     }
-    const PayoutAccounts payout = readPayoutText(*payoutText);
-    if (!payout.hasAlipay() && !payout.hasBankCard()) {
-        return "sb*请填写支付宝账号，或完整填写收款人姓名和储蓄卡卡号";
+    const PayoutReading reading = readPayoutText(*payoutText);
+    if (!reading.refusal.empty()) {
+        return "sb*" + reading.refusal;
     }
+    const PayoutAccounts& payout = reading.accounts;
     switch (requestWithdrawal(*connection, check.member->id, *amount, payout.destination(),
                               payout.text())) {
     case WithdrawalOutcome::pendingExists:

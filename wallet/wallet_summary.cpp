@@ -4,11 +4,20 @@
 #include "net/request.h"
 #include "net/text_number.h"
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
 bool containsSeparator(const Text& text, char separator) {
     return gbkFind(text, std::string_view(&separator, 1)) != Text::npos;
+}
+
+// A card number as typed in groups ("6222 0200 ...") is sent as its digits. A space byte never
+// stands inside a GBK character, so removing it splits none.
+Text withoutSpaces(Text text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
 }
 
 const Text& fieldOr(const TextList& fields, std::size_t index, const Text& fallback) {
@@ -81,17 +90,17 @@ PayoutAccounts parsePayoutText(const Text& payoutText) {
     static const Text cardKey = utf8ToGbk("储蓄卡");
     PayoutAccounts accounts;
     for (const Text& item : splitText(payoutText, '|')) {
-        if (!containsSeparator(item, ':')) {
+        const std::size_t colon = gbkFind(item, ":");
+        if (colon == Text::npos) {
             continue;
         }
-        const TextList parts = splitText(item, ':');
-        if (parts.size() < 2) {
-            continue;
-        }
-        if (parts[0] == alipayKey) {
-            accounts.alipayAccount = parts[1];
-        } else if (parts[0] == cardKey) {
-            const TextList card = splitText(parts[1], ' ');
+        const Text key = item.substr(0, colon);
+        // The value runs to the end of the item: an account holding ":" comes back whole.
+        const Text value = item.substr(colon + 1);
+        if (key == alipayKey) {
+            accounts.alipayAccount = value;
+        } else if (key == cardKey) {
+            const TextList card = splitText(value, ' ');
             if (card.size() >= 2) {
                 accounts.payeeName = card[0];
                 accounts.cardNumber = card[1];
@@ -110,7 +119,7 @@ Text buildPayoutText(const Text& alipayAccount, const Text& payeeName, const Tex
     }
     payout += "|";
     if (!payeeName.empty() && !cardNumber.empty()) {
-        payout += cardItem + payeeName + " " + cardNumber;
+        payout += cardItem + payeeName + " " + withoutSpaces(cardNumber);
     }
     return payout;
 }

@@ -52,12 +52,13 @@ struct PayoutAccounts {
     std::optional<Text> cardNumber;
 };
 
-// Items separated by "|", each key ":" value. "支付宝" gives the Alipay account; "储蓄卡" gives
-// the payee name and the card number separated by one space. Anything else carries nothing.
-// Later items overwrite earlier ones.
+// Items separated by "|", each key ":" value, the value running to the end of the item.
+// "支付宝" gives the Alipay account; "储蓄卡" gives the payee name and the card number separated
+// by one space. Anything else carries nothing. Later items overwrite earlier ones.
 PayoutAccounts parsePayoutText(const Text& payoutText);
 // Builds the same format from the three payout boxes: "支付宝:" account when given, always "|",
-// then "储蓄卡:" name " " number when both are given.
+// then "储蓄卡:" name " " number when both are given, the number without the spaces a member
+// may type between its groups.
 Text buildPayoutText(const Text& alipayAccount, const Text& payeeName, const Text& cardNumber);
 
 // A Base64 field of a reply as a GBK text: decoded, cut at its first zero byte, UTF-8 to GBK.

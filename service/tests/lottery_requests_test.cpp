@@ -1,7 +1,11 @@
-// Host discovery, update check, past draws and the recommendation, read as the client reads them.
+// Host discovery, update check, past draws and the recommendation, read by the client's own
+// reply readers, so a format the client cannot read fails here.
 #include "service_http.h"
 
-#include "net/gbk_text.h"
+#include "lottery/host_discovery.h"
+#include "lottery/past_draw_reply.h"
+#include "lottery/recommendation_reply.h"
+#include "lottery/update_reply.h"
 
 #include <gtest/gtest.h>
 
@@ -13,48 +17,50 @@ namespace {
 
 class DemoService : public SharedService<velmora::testing::withDemo> {};
 
-struct DrawRecord {
-    Text period, digits, note;
-};
-
-std::vector<DrawRecord> drawRecords(const Text& reply) {
-    std::vector<DrawRecord> draws;
-    for (const auto& record : splitText(reply, '|')) {
-        const auto fields = splitText(record, '*');
-        if (fields.size() > 1) {
-            draws.push_back({fields[0], fields[1], fields.size() > 2 ? fields[2] : Text()});
-        }
-    }
-    return draws;
+TEST_F(DemoService, HostDiscoveryNamesTheBoundAddressForAConcreteListeningAddress) {
+    EXPECT_EQ(discoveredSiteBase(get(*service, "/payjs/fh.php").text()), service->baseUrl());
 }
 
-TEST_F(DemoService, HostDiscoveryNamesThePublicHostBeforeTheFirstStar) {
-    const auto pieces = splitText(get(*service, "/payjs/fh.php").text(), '*');
-    ASSERT_GE(pieces.size(), 2u);
-    EXPECT_EQ(pieces[0], service->hostPort());
+// The port the service printed, whatever address it listens on.
+std::string portOf(const ServiceProcess& service) {
+    return service.hostPort().substr(service.hostPort().rfind(':') + 1);
+}
+
+TEST(HostDiscovery, AWildcardListenerNamesNoHostUnlessAPublicHostIsSet) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::optional<std::string> base; // what the client takes; nothing keeps its own base
+    };
+    const std::vector<Case> cases = {
+        {"any IPv4 address", {"--listen", "0.0.0.0:0"}, std::nullopt},
+        {"any IPv4 address with a public host",
+         {"--listen", "0.0.0.0:0", "--public-host", "lottery.example:8080"},
+         "http://lottery.example:8080"},
+    };
+    for (const Case& c : cases) {
+        velmora::testing::ServiceOptions options;
+        options.serveArguments = c.arguments;
+        ServiceProcess service(options);
+        const std::string local = "127.0.0.1:" + portOf(service);
+        const HttpReply reply = get(local, "/payjs/fh.php");
+        ASSERT_EQ(reply.status, 200) << c.name;
+        EXPECT_EQ(discoveredSiteBase(reply.text()), c.base) << c.name << ": " << reply.body;
+        EXPECT_NE(reply.body.find("*"), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(DemoService, UpdateReplyCarriesVersionAfterFirstVAndAddressBeforeClosingMark) {
     const Text reply = get(*service, "/soft/qelvarin/bbxx_win.php").text();
-    // The client: the three bytes after the first "v" of either case.
-    Text lower = reply;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto v = gbkFind(lower, "v");
-    ASSERT_NE(v, Text::npos);
-    EXPECT_EQ(reply.substr(v + 1, 3), "4.2");
-    // The address: from the last "http://" before the last "。" up to it.
-    const auto end = gbkFindLast(reply, gbk("。"));
-    ASSERT_NE(end, Text::npos);
-    const auto start = reply.rfind("http://", end);
-    ASSERT_NE(start, Text::npos);
-    const Text address = reply.substr(start, end - start);
-    EXPECT_EQ(address, service->baseUrl() + "/soft/qelvarin/download.html");
-    EXPECT_EQ(get(*service, address.substr(service->baseUrl().size())).status, 200);
+    EXPECT_EQ(versionFromUpdateReply(reply), "4.2");
+    const auto address = downloadAddress(reply);
+    ASSERT_TRUE(address) << reply;
+    EXPECT_EQ(*address, service->baseUrl() + "/soft/qelvarin/download.html");
+    EXPECT_EQ(get(*service, address->substr(service->baseUrl().size())).status, 200);
 }
 
 TEST_F(DemoService, PastDrawsAreSimulatedSevenDigitRecordsNewestFirst) {
-    const auto draws = drawRecords(get(*service, lotteryTarget("12", false)).text());
+    const auto draws = parsePastDrawReply(get(*service, lotteryTarget("12", false)).text());
     ASSERT_GT(draws.size(), 100u);
     for (const auto& draw : draws) {
         EXPECT_EQ(draw.period.size(), 5u);
@@ -70,13 +76,24 @@ TEST_F(DemoService, PastDrawsAreSimulatedSevenDigitRecordsNewestFirst) {
     }
 }
 
-TEST_F(DemoService, LargerLibrariesHoldMoreDrawsAndTheEmptyLibraryIsTheOneMonthOne) {
-    const auto oneMonth = drawRecords(get(*service, lotteryTarget("1", false)).text());
-    const auto byDefault = drawRecords(get(*service, lotteryTarget("", false)).text());
-    const auto allMonths = drawRecords(get(*service, lotteryTarget("36", false)).text());
+TEST_F(DemoService, LargerLibrariesHoldMoreDrawsAndNoLibraryOrLibraryZeroIsTheDefaultOne) {
+    const auto oneMonth = parsePastDrawReply(get(*service, lotteryTarget("1", false)).text());
+    const auto allMonths = parsePastDrawReply(get(*service, lotteryTarget("36", false)).text());
     EXPECT_GE(oneMonth.size(), 10u);
     EXPECT_LE(oneMonth.size(), 15u);
-    EXPECT_EQ(byDefault.size(), oneMonth.size());
+    // A client whose library selector is not filled yet asks for library 0.
+    for (const char* library : {"", "0", "00"}) {
+        EXPECT_EQ(parsePastDrawReply(get(*service, lotteryTarget(library, false)).text()).size(),
+                  oneMonth.size())
+            << "sc=" << library;
+        const auto recommendation =
+            parseRecommendationReply(get(*service, lotteryTarget(library, true)).text());
+        EXPECT_TRUE(recommendation.succeeded()) << "sc=" << library;
+        EXPECT_EQ(
+            recommendation.selectedLine,
+            parseRecommendationReply(get(*service, lotteryTarget("1", true)).text()).selectedLine)
+            << "sc=" << library;
+    }
     // 36 months of Tuesdays, Fridays and Sundays.
     EXPECT_GE(allMonths.size(), 460u);
     EXPECT_LE(allMonths.size(), 475u);
@@ -85,43 +102,45 @@ TEST_F(DemoService, LargerLibrariesHoldMoreDrawsAndTheEmptyLibraryIsTheOneMonthO
 
 TEST_F(DemoService, RecommendationGivesSevenPositionsAndCombinedGroups) {
     const Text reply = get(*service, lotteryTarget("36", true)).text();
-    int positions = 0;
-    Text selectedLine;
-    std::vector<Text> combined;
-    for (const auto& record : splitText(reply, '|')) {
-        const auto fields = splitText(record, '*');
-        if (fields.size() >= 2) {
-            ++positions;
-            ASSERT_EQ(fields.size(), 5u) << record;
-            ASSERT_EQ(fields[0].size(), 1u);
-            selectedLine += fields[0];
-            // Each digit 0-9 appears exactly once over the five cells of a position.
-            std::multiset<char> digits;
-            for (const auto& field : fields) {
-                for (const char c : field) {
-                    if (c != ' ') {
-                        digits.insert(c);
-                    }
+    const RecommendationReply read = parseRecommendationReply(reply);
+    ASSERT_TRUE(read.succeeded()) << reply;
+    ASSERT_EQ(read.positions.size(), 7u) << reply;
+    Text selectedDigits;
+    for (const TextList& fields : read.positions) {
+        ASSERT_EQ(fields.size(), 5u);
+        ASSERT_EQ(fields[0].size(), 1u);
+        selectedDigits += fields[0];
+        // Each digit 0-9 appears exactly once over the five cells of a position.
+        std::multiset<char> digits;
+        for (const auto& field : fields) {
+            for (const char c : field) {
+                if (c != ' ') {
+                    digits.insert(c);
                 }
             }
-            EXPECT_EQ(digits,
-                      (std::multiset<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
-        } else if (splitText(record, '&').size() >= 2) {
+        }
+        EXPECT_EQ(digits, (std::multiset<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    }
+    // The combined record: four groups of seven, the first the selected digits.
+    TextList combined;
+    for (const auto& record : splitText(reply, '|')) {
+        if (splitText(record, '&').size() >= 2) {
             combined = splitText(record, '&');
         }
     }
-    EXPECT_EQ(positions, 7);
     ASSERT_EQ(combined.size(), 4u);
-    EXPECT_EQ(combined[0], selectedLine);
+    EXPECT_EQ(combined[0], selectedDigits);
     for (const auto& group : combined) {
         EXPECT_EQ(group.size(), 7u);
     }
+    EXPECT_TRUE(read.combined.first.starts_with(combined[0])) << read.combined.first;
     EXPECT_EQ(get(*service, lotteryTarget("36", true)).text(), reply) << "deterministic";
 }
 
 TEST_F(DemoService, RecommendationFollowsTheRecencyWeightedFrequencyOfTheLibrary) {
-    const auto draws = drawRecords(get(*service, lotteryTarget("3", false)).text());
-    const auto records = splitText(get(*service, lotteryTarget("3", true)).text(), '|');
+    const auto draws = parsePastDrawReply(get(*service, lotteryTarget("3", false)).text());
+    const auto records =
+        parseRecommendationReply(get(*service, lotteryTarget("3", true)).text()).positions;
     ASSERT_GE(records.size(), 7u);
     for (std::size_t position = 0; position < 7; ++position) {
         std::array<double, 10> score{};
@@ -130,8 +149,7 @@ TEST_F(DemoService, RecommendationFollowsTheRecencyWeightedFrequencyOfTheLibrary
             score[static_cast<std::size_t>(draw.digits[position] - '0')] += weight;
             weight *= 0.95;
         }
-        const auto selected =
-            static_cast<std::size_t>(splitText(records[position], '*')[0][0] - '0');
+        const auto selected = static_cast<std::size_t>(records[position][0][0] - '0');
         EXPECT_EQ(score[selected], *std::max_element(score.begin(), score.end()))
             << "position " << position + 1;
     }
@@ -149,7 +167,7 @@ TEST_F(DemoService, LoggedInMembersGetTheSameAnswersAndWrongPasswordsGetNone) {
 }
 
 TEST_F(DemoService, LastResultPageMarksHitsOfTheStoredPredictionInRedBold) {
-    const auto newest = drawRecords(get(*service, lotteryTarget("1", false)).text()).front();
+    const auto newest = parsePastDrawReply(get(*service, lotteryTarget("1", false)).text()).front();
     const auto page = get(*service, "/soft/qelvarin/php/ycjg.php");
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("<!DOCTYPE html>"), std::string::npos);

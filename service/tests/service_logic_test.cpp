@@ -1,11 +1,14 @@
 // The service's pure rules: calendar and periods, the query reading, request-form decoding,
 // money texts and the ranking behind the recommendation.
 #include "service/calendar.h"
+#include "service/lottery_handlers.h"
 #include "service/money.h"
 #include "service/pages.h"
+#include "service/payout.h"
 #include "service/query.h"
 #include "service/recommendation.h"
 #include "service/text_rules.h"
+#include "wallet/wallet_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,90 @@ TEST(RequestForm, DecodesTheClientsFormAndRefusesEverythingElse) {
     EXPECT_EQ(decodeRequestForm(""), "");
     for (const char* bad : {"YQ===", "Y", "YQ=A", "Y Q==", "YQ%3D", "AA==", "/w=="}) {
         EXPECT_FALSE(decodeRequestForm(bad)) << bad;
+    }
+}
+
+TEST(HostDiscovery, NamesTheListeningAddressOnlyWhenItIsAConcreteOne) {
+    struct Case {
+        const char* name;
+        std::string listenHost, publicHost, announced;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"loopback", "127.0.0.1", "", "127.0.0.1:18080"},
+             {"one interface", "192.168.1.20", "", "192.168.1.20:18080"},
+             {"host name", "lottery.lan", "", "lottery.lan:18080"},
+             {"IPv6 loopback", "::1", "", "[::1]:18080"},
+             {"any IPv4 address", "0.0.0.0", "", ""},
+             {"any IPv6 address", "::", "", ""},
+             {"any IPv6 address in brackets", "[::]", "", ""},
+             {"public host wins", "0.0.0.0", "lottery.example", "lottery.example"},
+             {"public host wins over a concrete one", "127.0.0.1", "lottery.example:80",
+              "lottery.example:80"},
+         }) {
+        ServiceSettings settings;
+        settings.listenHost = c.listenHost;
+        settings.publicHost = c.publicHost;
+        EXPECT_EQ(announcedHost(settings, 18080), c.announced) << c.name;
+    }
+}
+
+TEST(PayoutText, CardNumbersAreTheTrailingDigitGroupsAndTheNameStandsBeforeThem) {
+    constexpr const char* badCard = "储蓄卡卡号应为12到23位数字，请核对后重新填写";
+    constexpr const char* noName = "请在储蓄卡卡号前填写收款人姓名";
+    constexpr const char* spacedName = "收款人姓名不能含有空格，请重新填写";
+    constexpr const char* noAccount = "请填写支付宝账号，或完整填写收款人姓名和储蓄卡卡号";
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::string kept;    // the payout text stored for the member
+        std::string refusal; // or why it is refused
+    };
+    for (const Case& c : std::vector<Case>{
+             {"card in groups", "|储蓄卡:李四 6222 0200 1122 3344", "|储蓄卡:李四 6222020011223344",
+              ""},
+             {"card in one piece", "|储蓄卡:李四 6222020011223344", "|储蓄卡:李四 6222020011223344",
+              ""},
+             {"runs of spaces", "|储蓄卡: 李四  6222  0200 1122 3344 ",
+              "|储蓄卡:李四 6222020011223344", ""},
+             {"12 digits", "|储蓄卡:李四 6222 0200 1122", "|储蓄卡:李四 622202001122", ""},
+             {"23 digits", "|储蓄卡:李四 62220200112233445566778",
+              "|储蓄卡:李四 62220200112233445566778", ""},
+             {"11 digits", "|储蓄卡:李四 6222 0200 112", "", badCard},
+             {"24 digits", "|储蓄卡:李四 6222 0200 1122 3344 5566 7788", "", badCard},
+             {"first group only was kept before", "|储蓄卡:李四 6222 02O0 1122 3344", "", badCard},
+             {"no number", "|储蓄卡:李四", "", badCard},
+             {"number glued to the name", "|储蓄卡:李四6222020011223344", "", badCard},
+             {"no name", "|储蓄卡:6222020011223344", "", noName},
+             {"name of spaces", "|储蓄卡:   6222020011223344", "", noName},
+             {"name with a space", "|储蓄卡:李 四 6222020011223344", "", spacedName},
+             {"Alipay account with a colon", "支付宝:zs:88|", "支付宝:zs:88|", ""},
+             {"Alipay and card", "支付宝:zs@example.com|储蓄卡:李四 6222 0200 1122 3344",
+              "支付宝:zs@example.com|储蓄卡:李四 6222020011223344", ""},
+             {"Alipay beside a bad card", "支付宝:zs@example.com|储蓄卡:李四 6222", "", badCard},
+             {"first item of a key counts", "支付宝:a|支付宝:b|", "支付宝:a|", ""},
+             {"nothing", "|", "", noAccount},
+             {"empty Alipay account", "支付宝:|", "", noAccount},
+         }) {
+        const PayoutReading reading = readPayoutText(c.sent);
+        EXPECT_EQ(reading.refusal, c.refusal) << c.name;
+        if (!c.refusal.empty()) {
+            continue;
+        }
+        EXPECT_EQ(reading.accounts.text(), c.kept) << c.name;
+        // The wallet window reads the kept text back into its three boxes unchanged.
+        const velmora::PayoutAccounts boxes = parsePayoutText(utf8ToGbk(c.kept));
+        if (reading.accounts.hasAlipay()) {
+            EXPECT_EQ(boxes.alipayAccount, utf8ToGbk(reading.accounts.alipay)) << c.name;
+        }
+        if (reading.accounts.hasBankCard()) {
+            EXPECT_EQ(boxes.payeeName, utf8ToGbk(reading.accounts.payeeName)) << c.name;
+            EXPECT_EQ(boxes.cardNumber, reading.accounts.cardNumber) << c.name;
+        }
+        // And what those boxes send again reads the same.
+        const Text resent =
+            buildPayoutText(boxes.alipayAccount.value_or(""), boxes.payeeName.value_or(""),
+                            boxes.cardNumber.value_or(""));
+        EXPECT_EQ(readPayoutText(gbkToUtf8(resent)).accounts.text(), c.kept) << c.name;
     }
 }
 

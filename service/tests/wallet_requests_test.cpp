@@ -1,6 +1,9 @@
 // The wallet summary in the client's two-part format and the withdrawal rules.
 #include "service_http.h"
 
+#include "wallet/wallet_summary.h"
+#include "wallet/withdrawal.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,31 +12,29 @@
 namespace velmora::service::testing {
 namespace {
 
+// The summary as the wallet window reads it, through its own readers.
 struct Summary {
-    std::vector<std::pair<Text, Text>> rebates; // account (GBK), amount
-    Text balance, pending, payout, withdrawn;   // payout decoded to GBK
+    std::vector<Text> rebateLines; // as the details list shows them
+    Text balance, pending, withdrawn;
+    Text payout;                   // decoded to GBK
+    velmora::PayoutAccounts boxes; // what the payout boxes are filled with
 };
 
-// Read as the wallet window reads it.
 Summary readSummary(const Text& reply) {
-    Summary summary;
-    const auto parts = splitText(reply, '|');
-    EXPECT_GE(parts.size(), 2u) << reply;
-    if (parts.size() < 2) {
-        return summary;
+    const auto parsed = parseWalletSummary(reply);
+    EXPECT_TRUE(parsed) << reply;
+    if (!parsed) {
+        return {};
     }
-    for (const auto& entry : splitText(parts[0], ',')) {
-        const auto fields = splitText(entry, '*');
-        EXPECT_EQ(fields.size(), 2u) << entry;
-        summary.rebates.emplace_back(utf8ToGbk(textOf(base64Decode(fields[0]))), fields.at(1));
-    }
-    const auto fields = splitText(parts[1], '*');
-    EXPECT_EQ(fields.size(), 4u) << parts[1];
-    summary.balance = fields.at(0);
-    summary.pending = fields.at(1);
-    summary.payout = utf8ToGbk(textOf(base64Decode(fields.at(2))));
-    summary.withdrawn = fields.at(3);
-    return summary;
+    // Every field is sent, so none keeps the window's reset value by accident.
+    EXPECT_EQ(splitText(splitText(reply, '|').at(1), '*').size(), 4u) << reply;
+    const Text payout = decodeBase64Field(parsed->payoutAccounts);
+    return {rebateDetailLines(parsed->rebateDetails),
+            parsed->balance,
+            parsed->pendingWithdrawal,
+            parsed->withdrawnTotal,
+            payout,
+            parsePayoutText(payout)};
 }
 
 class Wallet : public ::testing::Test {
@@ -45,8 +46,9 @@ protected:
     }
 
     Summary summary() { return readSummary(get(service, walletTarget("张三", "abc")).text()); }
-    TextList withdraw(const std::string& amount, const std::string& payout) {
-        return splitText(get(service, withdrawalTarget("张三", "abc", amount, payout)).text(), '*');
+    WithdrawalReply withdraw(const std::string& amount, const std::string& payout) {
+        return parseWithdrawalReply(
+            get(service, withdrawalTarget("张三", "abc", amount, payout)).text());
     }
 
     ServiceProcess service;
@@ -54,9 +56,8 @@ protected:
 
 TEST_F(Wallet, SummaryListsRebatesAndFigures) {
     const Summary s = summary();
-    ASSERT_EQ(s.rebates.size(), 2u);
-    EXPECT_EQ(s.rebates[0], std::make_pair(gbk("小王"), Text("12.5")));
-    EXPECT_EQ(s.rebates[1], std::make_pair(Text("lucky8"), Text("30")));
+    EXPECT_EQ(s.rebateLines, (std::vector<Text>{gbk("1.返利账号：小王  返利金额：12.5元"),
+                                                gbk("2.返利账号：lucky8  返利金额：30元")}));
     EXPECT_EQ(s.balance, "42.5");
     EXPECT_EQ(s.pending, "0") << "exactly 0, or the client shows it as a notice";
     EXPECT_EQ(s.payout, "");
@@ -70,54 +71,81 @@ TEST_F(Wallet, SummaryOfAWrongPasswordHasNoSummaryPart) {
 
 TEST_F(Wallet, WithdrawalMovesTheAmountToPendingAndKeepsThePayoutAccounts) {
     const auto accepted = withdraw("40", "支付宝:zs@example.com|储蓄卡:张三 6222000011112222");
-    ASSERT_EQ(accepted.size(), 2u);
-    EXPECT_EQ(accepted[0], "cg");
+    EXPECT_EQ(accepted.outcome, WithdrawalReply::Outcome::accepted);
+    EXPECT_TRUE(accepted.fromService);
     const Summary s = summary();
     EXPECT_EQ(s.balance, "2.5");
     EXPECT_EQ(s.pending, "40");
     EXPECT_EQ(s.withdrawn, "0");
     EXPECT_EQ(s.payout, gbk("支付宝:zs@example.com|储蓄卡:张三 6222000011112222"));
+    EXPECT_EQ(pendingDisplay(s.pending).notice, pendingWithdrawalNotice());
 
     const auto list = service.run({"withdrawals"});
     EXPECT_NE(list.out.find("支付宝:zs@example.com\tpending"), std::string::npos) << list.out;
 }
 
+TEST_F(Wallet, ACardNumberTypedInGroupsIsPaidToAndShownWhole) {
+    const auto accepted = withdraw("10", "|储蓄卡:李四 6222 0200 1122 3344");
+    EXPECT_EQ(accepted.outcome, WithdrawalReply::Outcome::accepted) << accepted.message;
+    const Summary s = summary();
+    EXPECT_EQ(s.payout, gbk("|储蓄卡:李四 6222020011223344"));
+    EXPECT_EQ(s.boxes.payeeName, gbk("李四"));
+    EXPECT_EQ(s.boxes.cardNumber, Text("6222020011223344"));
+    const auto list = service.run({"withdrawals"});
+    EXPECT_NE(list.out.find("储蓄卡:李四 6222020011223344\tpending"), std::string::npos)
+        << list.out;
+}
+
 TEST_F(Wallet, WithdrawalRefusals) {
     struct Case {
-        const char* why;
+        const char* name;
         std::string amount;
         std::string payout;
+        std::string reason; // what the member is told, when it matters here
     };
     for (const auto& c : std::vector<Case>{
-             {"fraction", "12.5", "支付宝:a"},
-             {"zero", "0", "支付宝:a"},
-             {"negative", "-5", "支付宝:a"},
-             {"empty", "", "支付宝:a"},
-             {"above balance", "43", "支付宝:a"},
-             {"huge", "99999999999999999999", "支付宝:a"},
-             {"not a number", "ten", "支付宝:a"},
-             {"no payout", "10", "|"},
-             {"bank card without number", "10", "|储蓄卡:张三"},
-             {"empty Alipay account", "10", "支付宝:|"},
+             {"fraction", "12.5", "支付宝:a", ""},
+             {"zero", "0", "支付宝:a", ""},
+             {"negative", "-5", "支付宝:a", ""},
+             {"empty", "", "支付宝:a", ""},
+             {"above balance", "43", "支付宝:a", ""},
+             {"huge", "99999999999999999999", "支付宝:a", ""},
+             {"not a number", "ten", "支付宝:a", ""},
+             {"no payout", "10", "|", ""},
+             {"bank card without number", "10", "|储蓄卡:张三", ""},
+             {"only the first group of the card was kept before", "10",
+              "|储蓄卡:李四 6222 0200 1122 33O4", "储蓄卡卡号应为12到23位数字，请核对后重新填写"},
+             {"card number too short", "10", "|储蓄卡:李四 6222",
+              "储蓄卡卡号应为12到23位数字，请核对后重新填写"},
+             {"payee name with a space", "10", "|储蓄卡:李 四 6222020011223344",
+              "收款人姓名不能含有空格，请重新填写"},
+             {"no payee name", "10", "|储蓄卡:6222 0200 1122 3344",
+              "请在储蓄卡卡号前填写收款人姓名"},
+             {"empty Alipay account", "10", "支付宝:|", ""},
          }) {
         const auto reply = withdraw(c.amount, c.payout);
-        ASSERT_EQ(reply.size(), 2u) << c.why;
-        EXPECT_EQ(reply[0], "sb") << c.why;
-        EXPECT_FALSE(reply[1].empty()) << c.why;
+        EXPECT_EQ(reply.outcome, WithdrawalReply::Outcome::refused) << c.name;
+        EXPECT_TRUE(reply.fromService) << c.name;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(reply.message, gbk(c.reason)) << c.name;
+        }
     }
     EXPECT_EQ(summary().balance, "42.5");
-    const auto wrongPassword =
-        splitText(get(service, withdrawalTarget("张三", "abd", "10", "支付宝:a")).text(), '*');
-    EXPECT_EQ(wrongPassword.at(0), "sb");
+    EXPECT_EQ(summary().payout, "") << "a refused request keeps no accounts";
+    const auto wrongPassword = parseWithdrawalReply(
+        get(service, withdrawalTarget("张三", "abd", "10", "支付宝:a")).text());
+    EXPECT_EQ(wrongPassword.outcome, WithdrawalReply::Outcome::refused);
 }
 
 TEST_F(Wallet, OnlyOnePendingWithdrawalAndDecisionsSettleIt) {
-    EXPECT_EQ(withdraw("10", "|储蓄卡:张三 6222").at(0), "cg");
-    EXPECT_EQ(withdraw("10", "支付宝:a").at(0), "sb") << "one is pending";
+    constexpr auto accepted = WithdrawalReply::Outcome::accepted;
+    constexpr auto refused = WithdrawalReply::Outcome::refused;
+    EXPECT_EQ(withdraw("10", "|储蓄卡:张三 6222020011223344").outcome, accepted);
+    EXPECT_EQ(withdraw("10", "支付宝:a").outcome, refused) << "one is pending";
 
     EXPECT_EQ(service.run({"withdrawals", "--reject", "1"}).exitStatus, 0);
     EXPECT_EQ(summary().balance, "42.5") << "a rejected withdrawal returns the money";
-    EXPECT_EQ(withdraw("42", "支付宝:a").at(0), "cg");
+    EXPECT_EQ(withdraw("42", "支付宝:a").outcome, accepted);
     EXPECT_EQ(service.run({"withdrawals", "--approve", "2"}).exitStatus, 0);
     EXPECT_NE(service.run({"withdrawals", "--approve", "2"}).exitStatus, 0) << "decided already";
     const Summary s = summary();
@@ -134,9 +162,9 @@ TEST_F(Wallet, ParallelWithdrawalsOfTheWholeBalanceOnlyOneSucceeds) {
     std::vector<std::thread> threads;
     for (int i = 0; i < attempts; ++i) {
         threads.emplace_back([&] {
-            const auto reply = splitText(
-                get(service, withdrawalTarget("张三", "abc", "50", "支付宝:a")).text(), '*');
-            (reply.empty() ? refused : reply[0] == "cg" ? accepted : refused)++;
+            const auto reply = parseWithdrawalReply(
+                get(service, withdrawalTarget("张三", "abc", "50", "支付宝:a")).text());
+            (reply.outcome == WithdrawalReply::Outcome::accepted ? accepted : refused)++;
         });
     }
     for (auto& thread : threads) {
@@ -152,7 +180,7 @@ TEST_F(Wallet, ParallelWithdrawalsOfTheWholeBalanceOnlyOneSucceeds) {
 TEST(DemoWallet, DemoMemberHasRebates) {
     ServiceProcess service(velmora::testing::withDemo());
     const Summary s = readSummary(get(service, walletTarget("demo", "12345")).text());
-    EXPECT_EQ(s.rebates.size(), 3u);
+    EXPECT_EQ(s.rebateLines.size(), 3u);
     EXPECT_EQ(s.balance, "50.5");
 }
 

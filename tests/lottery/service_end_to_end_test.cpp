@@ -50,6 +50,35 @@ TEST(LotteryAgainstTheService, StartUpThenARecommendationFillsTheWholeWindow) {
     EXPECT_FALSE(main.controls().combined1->text().isEmpty());
 }
 
+TEST(LotteryAgainstTheService, ARecommendationBeforeTheLibrarySelectorIsFilledSucceeds) {
+    ServiceProcess service(testing::withDemo());
+    ASSERT_TRUE(service.addMember("张三", "12345"));
+    LotteryWindow main{service.hostPort()};
+    // As after an automatic login at start-up, before the first tick of 初始化时钟.
+    ASSERT_EQ(main.controls().librarySelector->count(), 0);
+    main.state.login.accountParam = toRequestForm(utf8ToGbk("张三"));
+    main.state.login.passwordParam = toRequestForm("12345");
+    main.pressRecommend();
+    ASSERT_EQ(main.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(main.dialogs->boxes[0].title, QStringLiteral("荐号成功"))
+        << main.dialogs->boxes[0].text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d( \\d){6}$"))
+                    .match(main.controls().selectedLine->text())
+                    .hasMatch());
+}
+
+TEST(LotteryAgainstTheService, AServiceOnEveryAddressLeavesTheClientOnItsOwnBase) {
+    testing::ServiceOptions options = testing::withDemo();
+    options.serveArguments = {"--listen", "0.0.0.0:0"};
+    ServiceProcess service(options);
+    const std::string port = service.hostPort().substr(service.hostPort().rfind(':') + 1);
+    // Reached by a name other than the one the service would have named before: 127.0.0.1.
+    LotteryWindow main{"localhost:" + port};
+    main.tick();
+    EXPECT_EQ(main.state.identity.siteBase, "http://localhost:" + port);
+    EXPECT_GE(main.controls().pastDrawList->count(), 2) << "the draws came from the kept base";
+}
+
 TEST(LotteryAgainstTheService, AMemberChoosingALargerLibraryGetsMoreDraws) {
     ServiceProcess service(testing::withDemo());
     LotteryWindow main{service.hostPort()};

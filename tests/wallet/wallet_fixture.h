@@ -62,18 +62,17 @@ public:
         return lines;
     }
 
-    // Fills the account window's edit boxes; false while that window has none yet.
-    bool enterCredentials(const QString& account, const QString& password) {
+    // Fills the account window's edit boxes, whose texts identify the member to the wallet. A
+    // box that is missing (renamed) is a fatal failure of the test.
+    void enterCredentials(const QString& account, const QString& password) {
         auto* accountBox =
             m_window.accountWindow()->findChild<QLineEdit*>(QStringLiteral("账号编辑框"));
         auto* passwordBox =
             m_window.accountWindow()->findChild<QLineEdit*>(QStringLiteral("密码编辑框"));
-        if (accountBox == nullptr || passwordBox == nullptr) {
-            return false;
-        }
+        ASSERT_NE(accountBox, nullptr) << "账号编辑框";
+        ASSERT_NE(passwordBox, nullptr) << "密码编辑框";
         accountBox->setText(account);
         passwordBox->setText(password);
-        return true;
     }
     // What a logged-in member's LoginState holds.
     void markLoggedIn(const QString& account, const QString& password) {
@@ -97,10 +96,5 @@ private:
     ScriptedDialogs* m_dialogs; // owned by the main window
     MainWindow m_window;
 };
-
-#define VELMORA_REQUIRE_CREDENTIALS(shell, account, password)                                      \
-    if (!(shell).enterCredentials(account, password)) {                                            \
-        GTEST_SKIP() << "the account window has no edit boxes yet";                                \
-    }
 
 } // namespace velmora::testing

@@ -102,6 +102,9 @@ TEST(PayoutText, ReadsAlipayAndBankCard) {
     EXPECT_EQ(extra.alipayAccount, Text("z"));
     EXPECT_EQ(extra.payeeName, gbk("王五"));
     EXPECT_EQ(extra.cardNumber, Text("6222"));
+
+    // An account that holds ":" comes back whole, or the next withdrawal would pay elsewhere.
+    EXPECT_EQ(parsePayoutText(gbk("支付宝:zs:88|")).alipayAccount, Text("zs:88"));
 }
 
 TEST(PayoutText, BuiltFromTheBoxesAndReadBack) {
@@ -114,12 +117,18 @@ TEST(PayoutText, BuiltFromTheBoxesAndReadBack) {
         {"a", "李四", "6222", "支付宝:a|储蓄卡:李四 6222"},
         {"", "李四", "", "|"},
         {"", "", "6222", "|"},
+        {"", "李四", "6222 0200 1122 3344", "|储蓄卡:李四 6222020011223344"},
+        {"zs:88", "李四", " 6222  0200 ", "支付宝:zs:88|储蓄卡:李四 62220200"},
     };
     for (const Case& c : cases) {
         const Text payout = buildPayoutText(gbk(c.alipay), gbk(c.name), gbk(c.card));
         EXPECT_EQ(payout, gbk(c.expected)) << c.expected;
         const PayoutAccounts read = parsePayoutText(payout);
-        EXPECT_EQ(read.alipayAccount.value_or(""), gbk(c.alipay));
+        EXPECT_EQ(read.alipayAccount.value_or(""), gbk(c.alipay)) << c.expected;
+        if (read.cardNumber) {
+            EXPECT_EQ(read.payeeName, gbk(c.name)) << c.expected;
+            EXPECT_EQ(read.cardNumber->find(' '), Text::npos) << c.expected;
+        }
     }
 }
 

@@ -15,9 +15,8 @@ namespace {
 TEST(WalletLook, BothPagesWithDemoData) {
     testing::ScriptedHttpServer server;
     testing::WalletShell shell(server.hostPort());
-    if (!shell.enterCredentials(QStringLiteral("demo"), QStringLiteral("12345"))) {
-        GTEST_SKIP() << "the account window has no edit boxes yet";
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        shell.enterCredentials(QStringLiteral("demo"), QStringLiteral("12345")));
     shell.markLoggedIn(QStringLiteral("demo"), QStringLiteral("12345"));
     const auto entry = [](const char* account, const char* amount) {
         return base64Encode(account) + "*" + amount;

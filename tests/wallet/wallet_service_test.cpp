@@ -16,9 +16,8 @@ protected:
         ASSERT_TRUE(service.addMember("张三", "12345"));
         ASSERT_TRUE(service.addRebate("张三", "lucky8", "12.5"));
         ASSERT_TRUE(service.addRebate("张三", "小王", "30"));
-        if (!shell.enterCredentials(QStringLiteral("张三"), QStringLiteral("12345"))) {
-            GTEST_SKIP() << "the account window has no edit boxes yet";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            shell.enterCredentials(QStringLiteral("张三"), QStringLiteral("12345")));
         shell.markLoggedIn(QStringLiteral("张三"), QStringLiteral("12345"));
     }
 
@@ -92,15 +91,25 @@ TEST_F(WalletServiceTest, AcceptedWithdrawalShowsThePendingAmountAfterTheRefresh
 
 TEST_F(WalletServiceTest, BankCardWithdrawalIsKeptAsThePayoutAccount) {
     shell.showWallet();
-    withdraw(QStringLiteral("5"), QString(), QStringLiteral("李四"), QStringLiteral("6222020000"));
+    // A payee name with a space cannot be told from the card number: refused with the reason.
+    withdraw(QStringLiteral("5"), QString(), QStringLiteral("李 四"),
+             QStringLiteral("6222020011223344"));
+    EXPECT_EQ(lastBox().title, QStringLiteral("申请失败"));
+    EXPECT_EQ(lastBox().text, QStringLiteral("收款人姓名不能含有空格，请重新填写"));
+
+    // A card number typed in groups is paid to whole and comes back without its spaces.
+    withdraw(QStringLiteral("5"), QString(), QStringLiteral("李四"),
+             QStringLiteral("6222 0200 1122 3344"));
     ASSERT_EQ(lastBox().title, QStringLiteral("申请成功")) << lastBox().text.toStdString();
     shell.setBox(QStringLiteral("收款人姓名编辑框"), QString());
     shell.setBox(QStringLiteral("储蓄卡卡号编辑框"), QString());
     shell.wallet().hide();
     shell.showWallet();
     EXPECT_EQ(shell.text(QStringLiteral("收款人姓名编辑框")), QStringLiteral("李四"));
-    EXPECT_EQ(shell.text(QStringLiteral("储蓄卡卡号编辑框")), QStringLiteral("6222020000"));
+    EXPECT_EQ(shell.text(QStringLiteral("储蓄卡卡号编辑框")), QStringLiteral("6222020011223344"));
     EXPECT_EQ(shell.text(QStringLiteral("支付宝账号编辑框")), QString());
+    const auto listed = service.run({"withdrawals"});
+    EXPECT_NE(listed.out.find("储蓄卡:李四 6222020011223344"), std::string::npos) << listed.out;
 }
 
 TEST_F(WalletServiceTest, RefusalsOfTheService) {

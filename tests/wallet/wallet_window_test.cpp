@@ -105,7 +105,8 @@ TEST_F(WalletWindowTest, ControlsAtTheirDesignedPlacesAndSizes) {
 }
 
 TEST_F(WalletWindowTest, SummaryFillsTheWindow) {
-    VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("会员01"), QStringLiteral("pw>>>"));
+    ASSERT_NO_FATAL_FAILURE(
+        shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("pw>>>")));
     shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("pw>>>"));
     server.answer(summaryPath,
                   summaryReply({{"张三", "5"}, {"lisi", "7.50"}}, "12.5", "5",
@@ -131,7 +132,7 @@ TEST_F(WalletWindowTest, SummaryFillsTheWindow) {
 }
 
 TEST_F(WalletWindowTest, NoticeInThePendingFieldAndUntouchedPayoutBoxes) {
-    VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
+    ASSERT_NO_FATAL_FAILURE(shell.enterCredentials(QStringLiteral("m"), QStringLiteral("p")));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     shell.setBox(QStringLiteral("支付宝账号编辑框"), QStringLiteral("kept@x.cn"));
     server.answer(summaryPath, "|12.5*0.00**100");
@@ -143,7 +144,7 @@ TEST_F(WalletWindowTest, NoticeInThePendingFieldAndUntouchedPayoutBoxes) {
 }
 
 TEST_F(WalletWindowTest, UnusableRepliesLeaveTheResetDisplay) {
-    VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
+    ASSERT_NO_FATAL_FAILURE(shell.enterCredentials(QStringLiteral("m"), QStringLiteral("p")));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     for (const std::string reply : {"", "|", "12.5*5*x*100", "<html>error</html>"}) {
         server.answer(summaryPath, summaryReply({{"a", "1"}}, "9", "2", "", "3"));
@@ -164,7 +165,7 @@ TEST_F(WalletWindowTest, UnusableRepliesLeaveTheResetDisplay) {
 }
 
 TEST_F(WalletWindowTest, CloseHidesAndTheNextShowRebuildsOnTheFirstPage) {
-    VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
+    ASSERT_NO_FATAL_FAILURE(shell.enterCredentials(QStringLiteral("m"), QStringLiteral("p")));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     server.answer(summaryPath, summaryReply({{"a", "1"}, {"b", "2"}}, "3", "0", "", "0"));
     shell.showWallet();
@@ -180,7 +181,7 @@ TEST_F(WalletWindowTest, CloseHidesAndTheNextShowRebuildsOnTheFirstPage) {
 }
 
 TEST_F(WalletWindowTest, NotLoggedInNoticeComesFirstAndTheSummaryStillLoads) {
-    VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
+    ASSERT_NO_FATAL_FAILURE(shell.enterCredentials(QStringLiteral("m"), QStringLiteral("p")));
     server.answer(summaryPath, "|8*0**0");
     std::size_t requestsAtNotice = 99;
     shell.dialogs().onBox = [&](const testing::RecordedBox&) {
@@ -204,7 +205,7 @@ TEST_F(WalletWindowTest, EmptyAccountBoxesSendNothing) {
 }
 
 TEST_F(WalletWindowTest, WalletKeepsTheStartUpBaseAfterHostDiscovery) {
-    VELMORA_REQUIRE_CREDENTIALS(shell, QStringLiteral("m"), QStringLiteral("p"));
+    ASSERT_NO_FATAL_FAILURE(shell.enterCredentials(QStringLiteral("m"), QStringLiteral("p")));
     shell.markLoggedIn(QStringLiteral("m"), QStringLiteral("p"));
     shell.state().identity.siteBase = "http://127.0.0.1:9";
     server.answer(summaryPath, "|4*0**0");
@@ -224,9 +225,8 @@ TEST_F(WalletWindowTest, RebateButtonOpensTheRebatePageOnTheHomeHost) {
 class WithdrawalTest : public WalletWindowTest {
 protected:
     void SetUp() override {
-        if (!shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("secret"))) {
-            GTEST_SKIP() << "the account window has no edit boxes yet";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("secret")));
         shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("secret"));
     }
     void showWithBalance(const std::string& balance) {
