@@ -1,6 +1,7 @@
 #include "service/password_hash.h"
 
 #include "net/encoding.h"
+#include "service/text_rules.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -31,18 +32,6 @@ std::string derive(std::string_view password, std::string_view salt, int iterati
     return out;
 }
 
-std::vector<std::string_view> splitAtDollar(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = text.find('$', start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
-}
 } // namespace
 
 std::string hashPassword(std::string_view password) {
@@ -56,7 +45,7 @@ std::string hashPassword(std::string_view password) {
 }
 
 bool verifyPassword(std::string_view password, std::string_view stored) {
-    const auto parts = splitAtDollar(stored);
+    const auto parts = splitBytes(stored, '$');
     if (parts.size() != 4 || parts[0] != scheme) {
         return false;
     }

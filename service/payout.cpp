@@ -1,7 +1,8 @@
 #include "service/payout.h"
 
+#include "service/text_rules.h"
+
 #include <algorithm>
-#include <vector>
 
 namespace velmora::service {
 
@@ -66,18 +67,6 @@ std::string readBankCard(std::string_view value, PayoutAccounts& accounts) {
     return {};
 }
 
-std::vector<std::string_view> items(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = text.find('|', start);
-        pieces.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return pieces;
-        }
-        start = end + 1;
-    }
-}
 } // namespace
 
 std::string PayoutAccounts::destination() const {
@@ -106,7 +95,7 @@ PayoutReading readPayoutText(std::string_view utf8) {
     PayoutReading reading;
     bool alipaySeen = false;
     bool bankCardSeen = false;
-    for (const std::string_view item : items(utf8)) {
+    for (const std::string_view item : splitBytes(utf8, '|')) {
         const auto colon = item.find(':');
         if (colon == std::string_view::npos) {
             continue;

@@ -130,4 +130,17 @@ std::string replyBase64(std::string_view utf8) {
     return base64Encode(utf8);
 }
 
+std::vector<std::string_view> splitBytes(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const auto end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return pieces;
+        }
+        start = end + 1;
+    }
+}
+
 } // namespace velmora::service

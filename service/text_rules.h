@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::service {
 
@@ -24,5 +25,9 @@ std::string passwordProblem(std::string_view utf8);
 std::optional<std::string> decodeRequestForm(std::string_view value);
 // UTF-8 to Base64 in the standard alphabet, as reply fields carry it.
 std::string replyBase64(std::string_view utf8);
+
+// The pieces between the separator bytes, empty ones included; a text without the separator is
+// one piece. Byte-wise, which is right for UTF-8 and ASCII (not for GBK: see splitText).
+std::vector<std::string_view> splitBytes(std::string_view text, char separator);
 
 } // namespace velmora::service
