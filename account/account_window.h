@@ -99,7 +99,7 @@ private:
     // Writes one saved file, making the Documents folder first when the machine has none.
     bool writeSavedFile(const std::filesystem::path& path, std::string_view bytes);
     bool writeSavedCredentials(const Text& account, const Text& password);
-    // Without a Documents folder there is nowhere to keep the files: empty then.
+    // Empty when the platform names no Documents folder at all: nowhere to keep the files then.
     std::filesystem::path savedFilePath(const Text& suffix) const;
 
     MainWindow& m_owner;

@@ -1,6 +1,8 @@
 // Login, verification and password change, and the member commands.
 #include "service_http.h"
 
+#include "account/account_request_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,11 +15,12 @@ class Accounts : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(service.addMember("张三", "abc")); }
 
-    TextList reply(const std::string& target) {
-        return splitText(get(service, target).text(), '*');
+    // The reply as the account worker judges it.
+    AccountReply judged(RequestMode mode, const std::string& target) {
+        return judgeAccountReply(mode, get(service, target).text());
     }
     Text status(const std::string& target) {
-        const auto fields = reply(target);
+        const auto fields = splitText(get(service, target).text(), '*');
         return fields.empty() ? Text() : fields[0];
     }
 
@@ -25,10 +28,12 @@ protected:
 };
 
 TEST_F(Accounts, LoginAnswersOkWithAMessage) {
-    const auto fields = reply(loginTarget("张三", "abc"));
-    ASSERT_EQ(fields.size(), 2u);
-    EXPECT_EQ(fields[0], "ok");
-    EXPECT_FALSE(fields[1].empty());
+    const AccountReply answer = judged(RequestMode::login, loginTarget("张三", "abc"));
+    EXPECT_EQ(answer.action, ReplyAction::loggedIn);
+    EXPECT_FALSE(answer.message.empty());
+    EXPECT_EQ(judged(RequestMode::verification, loginTarget("张三", "abc")).action,
+              ReplyAction::nothing)
+        << "a verification that holds changes nothing";
 }
 
 TEST_F(Accounts, LoginRefusalsAnswerCwWithAReason) {
@@ -46,10 +51,11 @@ TEST_F(Accounts, LoginRefusalsAnswerCwWithAReason) {
              "/payjs/dl.php?zh=!!!&mm=" + password + "&lx=qelvarin",
              "/payjs/dl.php?zh=" + account + "&mm=1&lx=qelvarin",
          }) {
-        const auto fields = reply(target);
-        ASSERT_EQ(fields.size(), 2u) << target;
-        EXPECT_EQ(fields[0], "cw") << target;
-        EXPECT_FALSE(fields[1].empty()) << target;
+        const AccountReply answer = judged(RequestMode::login, target);
+        EXPECT_EQ(answer.action, ReplyAction::refused) << target;
+        EXPECT_FALSE(answer.message.empty()) << target;
+        EXPECT_EQ(judged(RequestMode::verification, target).action, ReplyAction::refused)
+            << "a verification that fails logs the member out: " << target;
     }
 }
 
@@ -61,9 +67,10 @@ TEST_F(Accounts, PasswordChangeNeedsTheCurrentPassword) {
     EXPECT_EQ(status(change + "&ymm=" + form("abd")), "sb") << "wrong proof";
     EXPECT_EQ(status(loginTarget("张三", "abc")), "ok") << "unchanged";
 
-    const auto changed = reply(change + "&ymm=" + form("abc"));
-    ASSERT_EQ(changed.size(), 2u);
-    EXPECT_EQ(changed[0], "cg");
+    const AccountReply changed =
+        judged(RequestMode::changePassword, change + "&ymm=" + form("abc"));
+    EXPECT_EQ(changed.action, ReplyAction::passwordChanged);
+    EXPECT_FALSE(changed.message.empty());
     EXPECT_EQ(status(loginTarget("张三", "abc")), "cw");
     EXPECT_EQ(status(loginTarget("张三", "xyz")), "ok");
 }
