@@ -2,6 +2,8 @@
 // one, the rest imported once, then served.
 #include "service_http.h"
 
+#include "lottery/recommendation_reply.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,7 +60,9 @@ TEST_F(RealDraws, PastDrawsEndWithTheLastSevenDigitDraw) {
 
 TEST_F(RealDraws, RecommendationIsServedAndStoredForTheNextPeriod) {
     const Text reply = get(*service, lotteryTarget("1", true)).text();
-    EXPECT_EQ(splitText(reply, '|').size(), 8u) << reply;
+    const RecommendationReply read = parseRecommendationReply(reply);
+    EXPECT_TRUE(read.succeeded()) << reply;
+    EXPECT_EQ(read.positions.size(), 7u) << reply;
     // The draw of 20101 does not fit, so the page of 20100 has no prediction stored for it.
     const auto page = get(*service, "/soft/qelvarin/php/ycjg.php");
     EXPECT_NE(page.body.find("第20100期"), std::string::npos);

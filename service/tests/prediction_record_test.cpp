@@ -90,7 +90,7 @@ TEST(PredictionRecord, AServedPredictionIsFixedAndRevealedOnlyAfterItsDraw) {
 
 TEST(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
     testing::ServiceProcess service;
-    for (const std::string query : {"?sc=0", "?sc=37", "?sc=1&n=0", "?sc=1&n=1001", "?sc=1&n=x"}) {
+    for (const std::string query : {"?sc=-1", "?sc=37", "?sc=1&n=0", "?sc=1&n=1001", "?sc=1&n=x"}) {
         const auto reply = get(service, recordTarget + query);
         EXPECT_EQ(reply.status, 200) << query;
         EXPECT_EQ(reply.body.find('*'), std::string::npos) << query;

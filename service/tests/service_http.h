@@ -89,7 +89,7 @@ protected:
 
 // The official results file the repository carries (service/data/qxc-draws.csv).
 inline std::string realDrawsFile() {
-    return VELMORA_REAL_DRAWS_CSV;
+    return VELMORA_REPOSITORY_DRAWS;
 }
 
 } // namespace velmora::service::testing
