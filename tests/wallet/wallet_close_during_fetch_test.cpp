@@ -46,9 +46,8 @@ struct CloseCase {
 class CloseDuringWalletFetch : public ::testing::TestWithParam<CloseCase> {
 protected:
     void SetUp() override {
-        if (!shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("secret"))) {
-            GTEST_SKIP() << "the account window has no edit boxes yet";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("secret")));
         shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("secret"));
         server.answer(withdrawalPath, "cg*提现申请已受理");
         if (GetParam().closed == Closed::mainWindow) {
@@ -127,9 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringWalletFetch,
 TEST(WalletAfterAClose, TheNextShowRefreshesAsUsual) {
     ScriptedHttpServer server;
     WalletShell shell(server.hostPort());
-    if (!shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("secret"))) {
-        GTEST_SKIP() << "the account window has no edit boxes yet";
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("secret")));
     shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("secret"));
     server.answer(summaryPath, "|12*0**0");
     server.holdFor(summaryPath, 30s);
