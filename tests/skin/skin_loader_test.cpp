@@ -248,7 +248,8 @@ TEST_F(SkinLoader, TheMainWindowAndItsWalletWindowWearSkinFour) {
     EXPECT_EQ(fileBytes(path), carriedSkinEngine());
     const auto record = loadedEngineRecord(path);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->calls, 2) << "the main window and the wallet window each attach skin 4";
+    EXPECT_EQ(record->calls, 4)
+        << "the main window and the wallet, record and trend windows each attach skin 4";
     EXPECT_EQ(record->lastLength, carriedSkin(4).size());
     EXPECT_TRUE(qApp->styleSheet().startsWith(skyBlueMarker));
 }
