@@ -94,11 +94,17 @@ void checkPages(FuzzedDataProvider& provider) {
 
 void checkPayoutAndMoney(FuzzedDataProvider& provider) {
     const std::string payoutText = provider.ConsumeRandomLengthString(256);
-    const PayoutAccounts accounts = readPayoutText(payoutText);
-    FUZZ_CHECK(accounts.hasBankCard() == !accounts.payeeName.empty());
-    const PayoutAccounts again = readPayoutText(accounts.text());
-    FUZZ_CHECK(again.alipay == accounts.alipay && again.payeeName == accounts.payeeName &&
-               again.cardNumber == accounts.cardNumber);
+    const PayoutReading reading = readPayoutText(payoutText);
+    const PayoutAccounts& accounts = reading.accounts;
+    if (reading.refusal.empty()) {
+        FUZZ_CHECK(accounts.hasBankCard() == !accounts.payeeName.empty());
+        // What the service keeps reads back as itself.
+        const PayoutReading again = readPayoutText(accounts.text());
+        FUZZ_CHECK(again.refusal.empty());
+        FUZZ_CHECK(again.accounts.alipay == accounts.alipay &&
+                   again.accounts.payeeName == accounts.payeeName &&
+                   again.accounts.cardNumber == accounts.cardNumber);
+    }
     FUZZ_CHECK(accounts.destination().empty() ==
                (!accounts.hasAlipay() && !accounts.hasBankCard()));
 

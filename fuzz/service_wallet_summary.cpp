@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Payout accounts are stored as the service writes them back.
     const std::string payout =
-        service::readPayoutText(provider.ConsumeRemainingBytesAsString()).text();
+        service::readPayoutText(provider.ConsumeRemainingBytesAsString()).accounts.text();
 
     std::string reply;
     {
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(summary->balance == service::formatYuan(total));
     FUZZ_CHECK(summary->pendingWithdrawal == "0" && summary->withdrawnTotal == "0");
 
-    const service::PayoutAccounts stored = service::readPayoutText(payout);
+    const service::PayoutAccounts stored = service::readPayoutText(payout).accounts;
     const PayoutAccounts read = parsePayoutText(decodeBase64Field(summary->payoutAccounts));
     if (fuzz::isWellFormedUtf8(payout) && !fuzz::hasZeroByte(payout)) {
         FUZZ_CHECK(read.alipayAccount.value_or(Text()) == clientTextOf(stored.alipay));
