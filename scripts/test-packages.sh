@@ -31,9 +31,10 @@ getent passwd velmora-service >/dev/null || fail "no system user velmora-service
   fail "/var/lib/velmora-service is not the service's own 0700 folder"
 # shellcheck disable=SC1091
 . /etc/velmora-service/velmora-service.conf
-# The unit's umask and state folder, without systemd (CI has none running): --demo seeds data.
-as_root runuser -u velmora-service -- sh -c \
-  "umask 077; exec /usr/bin/velmora-service serve $VELMORA_SERVICE_OPTIONS --demo" \
+# The unit's user, umask and state folder, without systemd (CI has none running); --demo seeds
+# data. setpriv execs the service in place, so the process id below is the service's own.
+"${sudo_cmd[@]}" sh -c "umask 077; exec setpriv --reuid=velmora-service --regid=velmora-service \
+  --init-groups /usr/bin/velmora-service serve $VELMORA_SERVICE_OPTIONS --demo" \
   >"$work/service.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
@@ -75,6 +76,7 @@ echo "first request seen; the packaged skin engine is loaded"
 for pid in "${pids[@]}"; do as_root kill "$pid" 2>/dev/null || true; done
 wait 2>/dev/null || true
 pids=()
+! pgrep -x velmora-service >/dev/null || fail "the service did not end on SIGTERM"
 
 echo "== apt-get purge velmora velmora-service"
 as_root apt-get purge -y -qq velmora velmora-service >/dev/null
