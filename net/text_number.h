@@ -12,6 +12,8 @@ double numericValue(std::string_view text);
 long long integerValue(std::string_view text);
 // A version text read as a single-precision number by its leading numeric part.
 float versionValue(std::string_view text);
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char c);
 // "%.13g" of a sum.
 std::string formatGeneral13(double value);
 

@@ -1,5 +1,7 @@
 #include "record/commitment.h"
 
+#include "net/text_number.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -12,18 +14,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c) {
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 } // namespace
 
 std::string commitmentDigest(std::string_view period, int library, std::string_view text,
@@ -62,8 +52,8 @@ std::optional<Nonce> nonceFromHex(std::string_view hex) {
     }
     Nonce nonce{};
     for (std::size_t i = 0; i < nonceBytes; ++i) {
-        const int high = hexValue(hex[2 * i]);
-        const int low = hexValue(hex[2 * i + 1]);
+        const int high = hexDigitValue(hex[2 * i]);
+        const int low = hexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
