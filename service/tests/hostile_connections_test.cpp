@@ -29,20 +29,6 @@ bool servedFrom(const ServiceProcess& service, const std::string& source) {
            statusOf(connection.receive(5s)) == 200;
 }
 
-// Whether the service counts `count` open connections within a few seconds (admin /metrics).
-bool openConnectionsReach(const ServiceProcess& service, int count) {
-    const std::string line = "velmora_open_connections " + std::to_string(count) + "\n";
-    for (const auto until = std::chrono::steady_clock::now() + 20s;
-         std::chrono::steady_clock::now() < until;) {
-        RawConnection admin(adminHostPort(service), "127.0.0.3");
-        admin.send(closingGet("/metrics"));
-        if (admin.receive(5s).find(line) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(ConnectionLimits, SlowConnectionsBeyondThePerAddressLimitAreRefusedWhileOthersAreServed) {
     ServiceProcess service(withLimits({"--max-per-address", "4", "--header-timeout", "60"}));
     std::vector<std::unique_ptr<RawConnection>> slow;

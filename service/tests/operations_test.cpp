@@ -92,6 +92,9 @@ TEST(AdminAddress, RefusedConnectionsAndWithdrawalsAreCounted) {
             holders.push_back(std::make_unique<RawConnection>(service.hostPort(), "127.0.0.2"));
             holders.back()->send("GET / HTTP/1.1\r\n");
         }
+        // The limit counts connections the service has registered; a slow machine may not
+        // have registered all three yet.
+        ASSERT_TRUE(openConnectionsReach(service, 3));
         RawConnection refused(service.hostPort(), "127.0.0.2");
         refused.send(closingGet("/"));
         EXPECT_TRUE(refused.closedWithin(10s));

@@ -1,7 +1,10 @@
 #pragma once
 // What a running service printed: its admin address on standard output and its event lines on
 // standard error, read from the files ServiceProcess keeps beside the database.
+#include "raw_connection.h"
 #include "support/service_process.h"
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,21 @@ inline std::string adminHostPort(const velmora::testing::ServiceProcess& service
     return at == std::string::npos || end == std::string::npos
                ? ""
                : printed.substr(at + marker.size(), end - at - marker.size());
+}
+
+// Whether the service counts `count` open connections within a few seconds (admin /metrics).
+inline bool openConnectionsReach(const velmora::testing::ServiceProcess& service, int count) {
+    using namespace std::chrono_literals;
+    const std::string line = "velmora_open_connections " + std::to_string(count) + "\n";
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until;) {
+        RawConnection admin(adminHostPort(service), "127.0.0.3");
+        admin.send(closingGet("/metrics"));
+        if (admin.receive(5s).find(line) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace velmora::service::testing
