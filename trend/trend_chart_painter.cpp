@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -109,6 +110,27 @@ struct TrendGlyphs::Faces {
 TrendGlyphs::TrendGlyphs() = default;
 TrendGlyphs::~TrendGlyphs() = default;
 
+void TrendGlyphs::drawLabel(QPainter& painter, const QRect& box, const QString& text,
+                            Qt::Alignment alignment) const {
+    auto laidOut = m_labels.find(text);
+    if (laidOut == m_labels.end()) {
+        // Captions change with the library; a handful of them is all a window ever shows.
+        if (m_labels.size() >= keptLabels) {
+            m_labels.clear();
+        }
+        QStaticText label(text);
+        label.setTextFormat(Qt::PlainText);
+        label.prepare(painter.transform(), painter.font());
+        laidOut = m_labels.insert(text, label);
+    }
+    const QSizeF size = laidOut->size();
+    const qreal left = alignment.testFlag(Qt::AlignHCenter)
+                           ? box.left() + (box.width() - size.width()) / 2
+                           : box.left();
+    painter.drawStaticText(
+        QPointF(std::round(left), box.top() + (box.height() - size.height()) / 2), *laidOut);
+}
+
 const DigitFace& TrendGlyphs::numberFace() const {
     return m_faces->numbers;
 }
@@ -193,8 +215,9 @@ void TrendChartPainter::paintHeader(QPainter& painter, int top, int xShift, int 
             continue;
         }
         painter.setPen(Qt::white);
-        painter.drawText(QRect(left - xShift, top, trendDigits * G::cellWidth, G::rowHeight),
-                         Qt::AlignCenter, positionNames[position]);
+        m_glyphs.drawLabel(painter,
+                           QRect(left - xShift, top, trendDigits * G::cellWidth, G::rowHeight),
+                           positionNames[position], Qt::AlignCenter);
         for (int digit = 0; digit < trendDigits; ++digit) {
             m_glyphs.drawHeaderDigit(painter, m_geometry.cellLeft(position, digit) - xShift,
                                      top + G::rowHeight, position, digit);
@@ -202,8 +225,8 @@ void TrendChartPainter::paintHeader(QPainter& painter, int top, int xShift, int 
     }
     painter.fillRect(QRect(0, top, G::labelWidth, G::headerHeight), headerBackground);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(0, top, G::labelWidth, G::headerHeight), Qt::AlignCenter,
-                     QStringLiteral("期号"));
+    m_glyphs.drawLabel(painter, QRect(0, top, G::labelWidth, G::headerHeight),
+                       QStringLiteral("期号"), Qt::AlignCenter);
 }
 
 void TrendChartPainter::paintRows(QPainter& painter, int first, int last, int rowZeroTop,
@@ -353,8 +376,8 @@ void TrendChartPainter::paintStatistics(QPainter& painter, int top, int xShift, 
     painter.drawLine(0, top, width, top);
     painter.setPen(QColor(0x6b, 0x4e, 0x16));
     painter.setFont(numberFont());
-    painter.drawText(QRect(6, top, width - 12, G::rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     chanceCaption());
+    m_glyphs.drawLabel(painter, QRect(6, top, width - 12, G::rowHeight), chanceCaption(),
+                       Qt::AlignLeft);
     for (int index = 0; index < G::statisticRows; ++index) {
         paintStatisticRow(painter, index, top + (index + 1) * G::rowHeight, xShift);
     }
@@ -390,8 +413,8 @@ void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top,
     painter.fillRect(QRect(0, top, G::labelWidth, G::rowHeight), statisticsBackground);
     painter.setFont(labelFont());
     painter.setPen(QColor(0x6b, 0x4e, 0x16));
-    painter.drawText(QRect(0, top, G::labelWidth, G::rowHeight), Qt::AlignCenter,
-                     statisticNames[index]);
+    m_glyphs.drawLabel(painter, QRect(0, top, G::labelWidth, G::rowHeight), statisticNames[index],
+                       Qt::AlignCenter);
 }
 
 } // namespace velmora

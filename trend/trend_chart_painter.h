@@ -7,7 +7,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
@@ -88,6 +90,11 @@ public:
         draw(painter, left, top, headerRow, position * trendDigits + digit);
     }
 
+    // `text` in the painter's font and pen, centred vertically in `box` and horizontally as
+    // `alignment` says (centred or from the left). Its layout is kept for later paints.
+    void drawLabel(QPainter& painter, const QRect& box, const QString& text,
+                   Qt::Alignment alignment) const;
+
     // The face of the numbers and periods, and the bold face of the labels and marked counts.
     const DigitFace& numberFace() const;
     const DigitFace& labelFace() const;
@@ -104,7 +111,10 @@ private:
     void draw(QPainter& painter, int left, int top, int row, int index) const;
     void paintAtlas();
 
+    static constexpr int keptLabels = 32;
+
     std::unique_ptr<const Faces> m_faces; // loaded at the first prepare
+    mutable QHash<QString, QStaticText> m_labels;
     qreal m_pixelRatio = 0.0;
     QPixmap m_atlas; // a row of cells per kind of glyph
 };

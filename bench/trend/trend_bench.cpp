@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,17 +56,37 @@ std::string libraryReply() {
     return reply;
 }
 
-long residentKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
+// Resident memory in MiB: all of it, and the private part (the heap and other anonymous
+// memory; the rest is mostly pages of the font files read in for new glyphs, shared with every
+// program using those fonts and dropped first when memory runs short). Read once the allocator
+// has handed back what it holds free, so two readings differ by what was really kept between them.
+struct Resident {
+    double totalMib = 0;
+    double privateMib = 0;
+
+    Resident operator-(const Resident& other) const {
+        return {totalMib - other.totalMib, privateMib - other.privateMib};
     }
+};
+
+Resident resident() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    Resident now;
+    if (!status.open(QIODevice::ReadOnly)) {
+        return now;
+    }
+    const auto mib = [](const QByteArray& line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toLong() / 1024.0;
+    };
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
+            now.totalMib = mib(line);
+        } else if (line.startsWith("RssAnon:")) {
+            now.privateMib = mib(line);
         }
     }
-    return -1;
+    return now;
 }
 
 // Notes when a widget that `watched` picks out has been painted. It watches the whole
@@ -123,11 +145,6 @@ Timing timeOpenAndPaint(const std::function<void()>& open,
     return {clock.nsecsElapsed() / 1e6, threadCpuMs() - cpuBefore};
 }
 
-double openAndPaint(const std::function<void()>& open,
-                    const std::function<bool(QObject*)>& watched) {
-    return timeOpenAndPaint(open, watched).wallMs;
-}
-
 // Lets what an opening left queued (the owner repainted as it loses focus) happen now, so it is
 // not counted in what is measured next.
 void settle() {
@@ -137,8 +154,9 @@ void settle() {
     }
 }
 
-double showAndPaint(QWidget& widget) {
-    return openAndPaint([&] { widget.show(); }, [&](QObject* object) { return object == &widget; });
+Timing showAndPaint(QWidget& widget) {
+    return timeOpenAndPaint([&] { widget.show(); },
+                            [&](QObject* object) { return object == &widget; });
 }
 
 class BareWidget : public QWidget {
@@ -151,16 +169,20 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-double repaintMs(QWidget& widget, const std::function<void(int)>& beforeRepaint, int repaints) {
-    std::vector<double> samples;
+// Medians of the wall and CPU times of `repaints` repaints of `widget`.
+Timing repaintTimes(QWidget& widget, const std::function<void(int)>& beforeRepaint, int repaints) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
     QElapsedTimer clock;
     for (int i = 0; i < repaints; ++i) {
         beforeRepaint(i);
         clock.start();
+        const double cpuBefore = threadCpuMs();
         widget.repaint();
-        samples.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - cpuBefore);
+        wall.push_back(clock.nsecsElapsed() / 1e6);
     }
-    return median(samples);
+    return {median(wall), median(cpu)};
 }
 
 // The program as the member has it: the main window up and painted, the library fetched.
@@ -198,8 +220,8 @@ struct FirstOpening {
     double bareMs = 0;
     double trendCpuMs = 0;
     double bareCpuMs = 0;
-    double trendMib = 0;
-    double bareMib = 0;
+    Resident trendMemory;
+    Resident bareMemory;
 };
 
 // The member's first opening of the trend window, from the menu or with the window built then.
@@ -221,7 +243,7 @@ struct FirstOpening {
 }
 
 [[gnu::noinline]] Timing showBareFirstTime(BareWidget& bare) {
-    return timeOpenAndPaint([&] { bare.show(); }, [&](QObject* object) { return object == &bare; });
+    return showAndPaint(bare);
 }
 
 // One process's first opening of the trend window, then the first showing of a bare window of
@@ -229,20 +251,22 @@ struct FirstOpening {
 int measureFirstOpening(const QString& how) {
     Program program(libraryReply());
     FirstOpening opening;
-    long before = residentKib();
+    Resident before = resident();
     std::unique_ptr<velmora::TrendWindow> built;
     const Timing trendTiming = openTrendFirstTime(program, how, built);
-    opening.trendMib = (residentKib() - before) / 1024.0;
+    opening.trendMemory = resident() - before;
     const QWidget& trend = built ? *built : *program.window().trendWindow();
     settle();
 
     BareWidget bare;
     bare.resize(trend.size());
-    before = residentKib();
+    before = resident();
     const Timing bareTiming = showBareFirstTime(bare);
-    opening.bareMib = (residentKib() - before) / 1024.0;
-    std::printf("%f %f %f %f %f %f\n", trendTiming.wallMs, bareTiming.wallMs, trendTiming.cpuMs,
-                bareTiming.cpuMs, opening.trendMib, opening.bareMib);
+    opening.bareMemory = resident() - before;
+    std::printf("%f %f %f %f %f %f %f %f\n", trendTiming.wallMs, bareTiming.wallMs,
+                trendTiming.cpuMs, bareTiming.cpuMs, opening.trendMemory.totalMib,
+                opening.bareMemory.totalMib, opening.trendMemory.privateMib,
+                opening.bareMemory.privateMib);
     return 0;
 }
 
@@ -252,9 +276,10 @@ FirstOpening firstOpeningInNewProcess(const QString& how) {
     process.start(QCoreApplication::applicationFilePath(), {firstOpeningSwitch, how});
     FirstOpening opening;
     if (!process.waitForFinished(120'000) || process.exitCode() != 0 ||
-        std::sscanf(process.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf",
+        std::sscanf(process.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf %lf",
                     &opening.trendMs, &opening.bareMs, &opening.trendCpuMs, &opening.bareCpuMs,
-                    &opening.trendMib, &opening.bareMib) != 6) {
+                    &opening.trendMemory.totalMib, &opening.bareMemory.totalMib,
+                    &opening.trendMemory.privateMib, &opening.bareMemory.privateMib) != 8) {
         std::fprintf(stderr, "the first-opening process failed\n");
         std::exit(1);
     }
@@ -300,23 +325,34 @@ int main(int argc, char** argv) {
     Program program(reply);
     QAction* menuItem = program.trendItem();
     const auto openTrend = [&] {
-        return openAndPaint([&] { menuItem->trigger(); }, isChartViewport);
+        const Timing timing = timeOpenAndPaint([&] { menuItem->trigger(); }, isChartViewport);
+        settle();
+        return timing;
     };
     openTrend();
     velmora::TrendWindow& trend = *program.window().trendWindow();
     trend.close();
+    settle();
 
     // Later openings, each after a refetch, beside a bare window's, interleaved so both see the
     // same load.
     std::vector<double> bareOpen;
     std::vector<double> trendOpen;
+    std::vector<double> bareOpenCpu;
+    std::vector<double> trendOpenCpu;
     for (int run = 0; run < runs; ++run) {
         BareWidget bare;
         bare.resize(trend.size());
-        bareOpen.push_back(showAndPaint(bare));
+        const Timing bareTiming = timeOpenAndPaint(
+            [&] { bare.show(); }, [&](QObject* object) { return object == &bare; });
+        bareOpen.push_back(bareTiming.wallMs);
+        bareOpenCpu.push_back(bareTiming.cpuMs);
         program.window().lottery()->showPastDraws(reply);
-        trendOpen.push_back(openTrend());
+        const Timing trendTiming = openTrend();
+        trendOpen.push_back(trendTiming.wallMs);
+        trendOpenCpu.push_back(trendTiming.cpuMs);
         trend.close();
+        settle();
     }
 
     // Full repaints of the chart while it scrolls, beside a bare widget's repaint.
@@ -324,13 +360,13 @@ int main(int argc, char** argv) {
     velmora::TrendChart& chart = *trend.chart();
     QScrollBar* vertical = chart.verticalScrollBar();
     const int repaints = runs * 20;
-    const double chartRepaint = repaintMs(
+    const Timing chartRepaint = repaintTimes(
         *chart.viewport(), [&](int i) { vertical->setValue(vertical->maximum() - (i % 200) * 7); },
         repaints);
     BareWidget bare;
     bare.resize(chart.viewport()->size());
     showAndPaint(bare);
-    const double bareRepaint = repaintMs(
+    const Timing bareRepaint = repaintTimes(
         bare, [](int) {}, repaints);
     const auto [first, last] = chart.visibleRows();
 
@@ -343,21 +379,33 @@ int main(int argc, char** argv) {
         std::snprintf(what, sizeof what, "first opening, %s, ms (%d processes)", how, processes);
         printLine(what, medianOf(openings, &FirstOpening::trendMs),
                   medianOf(openings, &FirstOpening::bareMs), "< 50 ms");
-        std::snprintf(what, sizeof what, "  of it on the CPU, ms");
-        printLine(what, medianOf(openings, &FirstOpening::trendCpuMs),
+        printLine("  of it on the CPU, ms", medianOf(openings, &FirstOpening::trendCpuMs),
                   medianOf(openings, &FirstOpening::bareCpuMs), "");
     };
     firstLines("menu", menuOpenings);
     firstLines("built then", builtOpenings);
     std::snprintf(what, sizeof what, "opening after a refetch, ms (%d runs)", runs);
     printLine(what, median(trendOpen), median(bareOpen), "");
+    printLine("  of it on the CPU, ms", median(trendOpenCpu), median(bareOpenCpu), "");
     std::snprintf(what, sizeof what, "full repaint while scrolling, ms (%d)", repaints);
-    printLine(what, chartRepaint, bareRepaint, "< 4 ms");
-    std::snprintf(what, sizeof what, "memory of the first opening, MiB (%d processes)", processes);
-    printLine(what, medianOf(menuOpenings, &FirstOpening::trendMib),
-              medianOf(menuOpenings, &FirstOpening::bareMib), "< 5 MiB");
-    std::snprintf(what, sizeof what, "memory, built then, MiB (%d processes)", processes);
-    printLine(what, medianOf(builtOpenings, &FirstOpening::trendMib),
-              medianOf(builtOpenings, &FirstOpening::bareMib), "< 5 MiB");
+    printLine(what, chartRepaint.wallMs, bareRepaint.wallMs, "< 4 ms");
+    printLine("  of it on the CPU, ms", chartRepaint.cpuMs, bareRepaint.cpuMs, "");
+    const auto memoryLines = [&](const char* how, const std::vector<FirstOpening>& openings) {
+        std::vector<double> trendTotal;
+        std::vector<double> bareTotal;
+        std::vector<double> trendPrivate;
+        std::vector<double> barePrivate;
+        for (const FirstOpening& opening : openings) {
+            trendTotal.push_back(opening.trendMemory.totalMib);
+            bareTotal.push_back(opening.bareMemory.totalMib);
+            trendPrivate.push_back(opening.trendMemory.privateMib);
+            barePrivate.push_back(opening.bareMemory.privateMib);
+        }
+        std::snprintf(what, sizeof what, "memory of the first opening, %s, MiB", how);
+        printLine(what, median(trendTotal), median(bareTotal), "< 5 MiB");
+        printLine("  of it private", median(trendPrivate), median(barePrivate), "");
+    };
+    memoryLines("menu", menuOpenings);
+    memoryLines("built then", builtOpenings);
     return 0;
 }
