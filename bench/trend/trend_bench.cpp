@@ -192,6 +192,7 @@ public:
         m_environment.homeHost = "127.0.0.1:9"; // nothing listens; the bench fetches nothing
         m_environment.documentsFolder = m_folder.path();
         m_environment.programFolder = m_folder.path();
+        m_environment.dataFolder = m_folder.path();
         m_environment.skinEnabled = false;
         m_window = std::make_unique<velmora::MainWindow>(m_state, m_environment);
         m_window->initTimer()->stop();
