@@ -102,9 +102,4 @@ std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url) {
     return decodeReply(*body);
 }
 
-std::string runBlocking(const std::function<std::string()>& work) {
-    static BlockingCalls unowned;
-    return unowned.run([&work](const std::atomic<bool>&) { return work(); }).value_or("");
-}
-
 } // namespace velmora

@@ -51,8 +51,4 @@ private:
 // when the fetch was given up.
 std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url);
 
-// A blocking call whose caller has nothing to skip when it is given up: the result is then
-// empty, like a failed fetch.
-std::string runBlocking(const std::function<std::string()>& work);
-
 } // namespace velmora
