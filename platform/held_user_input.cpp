@@ -4,8 +4,12 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
+
+#include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -100,48 +104,87 @@ bool stillShown(const QObject& receiver) {
     return true;
 }
 
+// The application's event filter while input is held.
+class InputHolder : public QObject {
+public:
+    InputHolder() { QCoreApplication::instance()->installEventFilter(this); }
+
+    // Stops holding and posts what was held, in its order.
+    void deliverAll() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (Held& held : m_held) {
+            if (held.receiver != nullptr && stillShown(*held.receiver)) {
+                QCoreApplication::postEvent(held.receiver, held.event.release());
+            }
+        }
+        m_held.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (handlingOf(*receiver, *event)) {
+        case Handling::deliver:
+            return false;
+        case Handling::hold:
+            hold(receiver, *event);
+            event->accept();
+            return true;
+        case Handling::claimShortcut:
+            // Claimed as the focused control would claim it, so the key comes as a key press.
+            event->accept();
+            return true;
+        case Handling::refuse:
+            static_cast<QDropEvent*>(event)->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    void hold(QObject* receiver, const QEvent& event) {
+        if (!m_held.empty() && m_held.back().receiver == receiver &&
+            sameMoveGesture(*m_held.back().event, event)) {
+            m_held.back().event = replayOf(event);
+            return;
+        }
+        m_held.push_back({receiver, replayOf(event)});
+    }
+
+    std::vector<Held> m_held; // in the order they arrived
+};
+
+// The holds alive now and the filter they share. GUI thread only.
+struct Holding {
+    int depth = 0;
+    std::unique_ptr<InputHolder> holder;
+};
+
+Holding& holding() {
+    static Holding current;
+    return current;
+}
+
 } // namespace
 
 HeldUserInput::HeldUserInput() {
-    QCoreApplication::instance()->installEventFilter(this);
+    Holding& current = holding();
+    if (current.depth++ == 0 && QCoreApplication::instance() != nullptr) {
+        current.holder = std::make_unique<InputHolder>();
+    }
 }
 
 HeldUserInput::~HeldUserInput() {
-    QCoreApplication::instance()->removeEventFilter(this);
-    for (Held& held : m_held) {
-        if (held.receiver != nullptr && stillShown(*held.receiver)) {
-            QCoreApplication::postEvent(held.receiver, held.event.release());
-        }
+    Holding& current = holding();
+    if (--current.depth == 0 && current.holder != nullptr) {
+        const std::unique_ptr<InputHolder> holder = std::move(current.holder);
+        holder->deliverAll();
     }
-}
-
-bool HeldUserInput::eventFilter(QObject* receiver, QEvent* event) {
-    switch (handlingOf(*receiver, *event)) {
-    case Handling::deliver:
-        return false;
-    case Handling::hold:
-        hold(receiver, *event);
-        event->accept();
-        return true;
-    case Handling::claimShortcut:
-        // Claimed as the focused control would claim it, so the key comes as a key press.
-        event->accept();
-        return true;
-    case Handling::refuse:
-        static_cast<QDropEvent*>(event)->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-        return true;
-    }
-    return false;
-}
-
-void HeldUserInput::hold(QObject* receiver, const QEvent& event) {
-    if (!m_held.empty() && m_held.back().receiver == receiver &&
-        sameMoveGesture(*m_held.back().event, event)) {
-        m_held.back().event = replayOf(event);
-        return;
-    }
-    m_held.push_back({receiver, replayOf(event)});
 }
 
 } // namespace velmora

@@ -8,40 +8,17 @@
 //
 // A close request (a window's close button, Alt+F4, the desktop's log-out) is not held: it
 // reaches its window at once, so the window can give up the call it waits for.
-#include <QObject>
-#include <QPointer>
-
-#include <memory>
-#include <vector>
-
-class QEvent;
-
 namespace velmora {
 
-// Holds the application's user input from construction to destruction, which posts what was
-// held. GUI thread only. While holds are nested, the innermost one holds what arrives, and what
-// an inner hold gives back is held again by the one around it.
-class HeldUserInput : public QObject {
-    Q_OBJECT
-
+// Holds the application's user input from construction to destruction. GUI thread only. Holds
+// may nest (a fetch during a long fill, a fetch while another waits): what arrives under any of
+// them is delivered, in the order it came, once the outermost one ends.
+class HeldUserInput {
 public:
     HeldUserInput();
-    ~HeldUserInput() override;
+    ~HeldUserInput();
     HeldUserInput(const HeldUserInput&) = delete;
     HeldUserInput& operator=(const HeldUserInput&) = delete;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override;
-
-private:
-    struct Held {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
-    };
-
-    void hold(QObject* receiver, const QEvent& event);
-
-    std::vector<Held> m_held; // in the order they arrived
 };
 
 } // namespace velmora

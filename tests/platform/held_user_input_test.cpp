@@ -1,6 +1,7 @@
 // The member's input during a blocking call, delivered by the window system: held while the call
 // waits and delivered after it in the order it came; a close request gets through at once.
 #include "platform/blocking_call.h"
+#include "platform/held_user_input.h"
 #include "support/close_during_fetch.h"
 
 #include <QAction>
@@ -124,6 +125,25 @@ TEST_F(HeldUserInputTest, AShortcutPressedWhileWaitingActsAfterTheCall) {
     EXPECT_EQ(shownWhileWaiting, QStringList{QString()});
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("shortcut:7"), QStringLiteral("7")}));
+}
+
+TEST_F(HeldUserInputTest, InputHeldDuringACallStaysHeldThroughTheFillThatFollows) {
+    const auto answer = callDuring([&] {
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, buttonCentre());
+        QTest::keyClick(handle(), '3');
+    });
+    QStringList shownDuringTheFill;
+    {
+        const HeldUserInput duringTheFill;
+        // A long fill lets the window paint this way.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        shownDuringTheFill = shown();
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(answer, "answered");
+    EXPECT_EQ(shownDuringTheFill, QStringList{QString()});
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("click:"), QStringLiteral("3")}));
 }
 
 TEST_F(HeldUserInputTest, ACloseGetsThroughTheHeldInputAndTheInputIsDropped) {
