@@ -92,7 +92,7 @@ int runServer(ServiceSettings settings) {
         serviceLimits(settings),
         [&router, &metrics = context.metrics](HttpRequest& request, HttpResponse& response) {
             const auto start = Clock::now();
-            const std::string route = router.dispatch(request, response);
+            const std::string& route = router.dispatch(request, response);
             metrics.countRequest(route, response.status,
                                  std::chrono::duration<double>(Clock::now() - start).count());
         },
