@@ -10,8 +10,8 @@ FailureCount countFailure(Connection& connection, std::string_view kind, std::st
                           std::int64_t nowMs) {
     auto upsert = connection.prepare(
         "INSERT INTO login_failures (kind, key, failures, last_failure_ms) VALUES (?1, ?2, 1, ?3) "
-        "ON CONFLICT (kind, key) DO UPDATE SET failures = failures + 1, last_failure_ms = ?3 "
-        "RETURNING failures");
+        "ON CONFLICT (kind, key) DO UPDATE SET failures = login_failures.failures + 1, "
+        "last_failure_ms = ?3 RETURNING failures");
     upsert.bind(1, kind).bind(2, key).bind(3, nowMs);
     upsert.step();
     const FailureCount count{static_cast<int>(upsert.integer(0)), nowMs};
@@ -20,19 +20,6 @@ FailureCount countFailure(Connection& connection, std::string_view kind, std::st
     return count;
 }
 } // namespace
-
-void prepareLoginFailureTable(Connection& connection) {
-    connection.execute(R"sql(
-CREATE TABLE IF NOT EXISTS login_failures (
-    kind TEXT NOT NULL CHECK (kind IN ('account', 'address')),
-    key TEXT NOT NULL,
-    failures INTEGER NOT NULL,
-    last_failure_ms INTEGER NOT NULL,
-    PRIMARY KEY (kind, key)
-);
-CREATE INDEX IF NOT EXISTS login_failures_by_age ON login_failures (last_failure_ms);
-)sql");
-}
 
 FailureCounts currentFailures(Connection& connection, std::string_view account,
                               std::string_view address, std::int64_t forgetBeforeMs) {
@@ -51,17 +38,19 @@ FailureCounts currentFailures(Connection& connection, std::string_view account,
 
 FailureCounts addFailure(Connection& connection, std::string_view account, std::string_view address,
                          std::int64_t nowMs, std::int64_t forgetBeforeMs) {
-    Transaction transaction(connection);
-    connection.prepare("DELETE FROM login_failures WHERE last_failure_ms < ?1")
-        .bind(1, forgetBeforeMs)
-        .run();
-    FailureCounts counts;
-    counts.account = countFailure(connection, accountKind, account, nowMs);
-    if (!address.empty()) {
-        counts.address = countFailure(connection, addressKind, address, nowMs);
-    }
-    transaction.commit();
-    return counts;
+    return retryingConflicts([&] {
+        Transaction transaction(connection);
+        connection.prepare("DELETE FROM login_failures WHERE last_failure_ms < ?1")
+            .bind(1, forgetBeforeMs)
+            .run();
+        FailureCounts counts;
+        counts.account = countFailure(connection, accountKind, account, nowMs);
+        if (!address.empty()) {
+            counts.address = countFailure(connection, addressKind, address, nowMs);
+        }
+        transaction.commit();
+        return counts;
+    });
 }
 
 void clearAccountFailures(Connection& connection, std::string_view account) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace velmora::service::testing {
 
@@ -36,6 +38,19 @@ inline HttpReply get(const std::string& hostPort, const std::string& target) {
 
 inline HttpReply get(const ServiceProcess& service, const std::string& target) {
     return get(service.hostPort(), target);
+}
+
+// The reply to `target` once `arrived(reply)` holds, or the last reply after 20 s: a service on
+// a shared database hears of draws another process imported a moment after their commit.
+template <typename Condition>
+HttpReply getOnce(const ServiceProcess& service, const std::string& target, Condition arrived) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HttpReply reply = get(service, target);
+    while (!arrived(reply) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+        reply = get(service, target);
+    }
+    return reply;
 }
 
 // A UTF-8 text in request form.
@@ -74,12 +89,18 @@ inline std::string lotteryTarget(const std::string& library, bool recommendation
            (recommendation ? "&kz=2" : "");
 }
 
-// One service shared by a suite whose tests only read from it, started with `options()`: a
+// One service shared by a suite whose tests only read from it, started with `options()` by
+// the suite's first test (after the base's SetUp, which may choose its database or skip): a
 // service per test would spend most of the suite's time starting up.
 template <velmora::testing::ServiceOptions (*options)(), typename Base = ::testing::Test>
 class SharedService : public Base {
 protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(options()); }
+    void SetUp() override {
+        Base::SetUp();
+        if (!service && !::testing::Test::IsSkipped()) {
+            service = new ServiceProcess(options());
+        }
+    }
     static void TearDownTestSuite() {
         delete service;
         service = nullptr;
