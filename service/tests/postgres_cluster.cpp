@@ -401,15 +401,21 @@ void PostgresCluster::initialize() {
 bool PostgresCluster::startOnce() {
     const fs::path data = m_folder / "data";
     const fs::path log = m_folder / "postgres.log";
+    // Loopback only; durability traded for speed, as nothing here outlives the test.
+    const std::vector<std::string> settings = {"listen_addresses=127.0.0.1",
+                                               "unix_socket_directories=" + m_folder.string(),
+                                               "fsync=off",
+                                               "synchronous_commit=off",
+                                               "full_page_writes=off",
+                                               "shared_buffers=32MB",
+                                               "max_connections=200"};
+    std::vector<std::string> words = {(m_binaries / "postgres").string(), "-D", data.string(), "-p",
+                                      std::to_string(m_port)};
+    for (const auto& setting : settings) {
+        words.insert(words.end(), {"-c", setting});
+    }
     // SIGQUIT is the server's immediate shutdown: a test process that dies takes it along.
-    m_serverPid =
-        spawn(asServerAccount({(m_binaries / "postgres").string(), "-D", data.string(), "-p",
-                               std::to_string(m_port), "-c", "listen_addresses=127.0.0.1", "-c",
-                               "unix_socket_directories=" + m_folder.string(), "-c", "fsync=off",
-                               "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c",
-                               "shared_buffers=32MB", "-c", "max_connections=200"},
-                              "SIGQUIT"),
-              m_folder, log, log);
+    m_serverPid = spawn(asServerAccount(words, "SIGQUIT"), m_folder, log, log);
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < deadline) {
         // The lock file's eighth line is the server's state; "ready" once it takes connections.
