@@ -156,7 +156,7 @@ service_ports=()
 admin_addresses=()
 for i in $(seq "$instances"); do
   "$service" serve --db "$database" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 \
-    --public-host "127.0.0.1:$port" --max-per-address 10000 \
+    --public-host "127.0.0.1:$port" --trusted-proxy 127.0.0.1 --max-per-address 10000 \
     >"$run/instance-$i.out" 2>"$run/instance-$i.err" &
   service_pids+=($!)
   listening="$(wait_for_line "$run/instance-$i.out" "listening on " "$!")" || {

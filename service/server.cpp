@@ -1,6 +1,7 @@
 #include "service/server.h"
 
 #include "service/admin_routes.h"
+#include "service/client_address.h"
 #include "service/demo_seed.h"
 #include "service/http_server.h"
 #include "service/routes.h"
@@ -90,8 +91,11 @@ int runServer(ServiceSettings settings) {
 
     HttpServer server(
         serviceLimits(settings),
-        [&router, &metrics = context.metrics](HttpRequest& request, HttpResponse& response) {
+        [&router, &metrics = context.metrics, &settings](HttpRequest& request,
+                                                         HttpResponse& response) {
             const auto start = Clock::now();
+            request.clientAddress =
+                requestingAddress(request.clientAddress, request.realIp, settings.trustedProxies);
             const std::string route = router.dispatch(request, response);
             metrics.countRequest(route, response.status,
                                  std::chrono::duration<double>(Clock::now() - start).count());
