@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-private-dev libgl-dev
   libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
+  libpq-dev postgresql  # the service on PostgreSQL; its tests start a throw-away cluster
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
