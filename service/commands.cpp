@@ -7,6 +7,7 @@
 #include "service/lottery_handlers.h"
 #include "service/members.h"
 #include "service/money.h"
+#include "service/postgres_engine.h"
 #include "service/schema.h"
 #include "service/server.h"
 #include "service/text_rules.h"
@@ -32,15 +33,32 @@ std::string databasePath(const CommandLine& line) {
     return line.option("--db").value_or(defaultDatabasePath());
 }
 
-// Opens (creating when needed) the database with its tables in place.
+// Opens (creating a SQLite file and its folder when needed) the database with its tables in
+// place.
 std::unique_ptr<Connection> openDatabase(const CommandLine& line) {
-    const std::filesystem::path path = databasePath(line);
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path());
+    const std::string target = databasePath(line);
+    if (!isPostgresTarget(target)) {
+        const std::filesystem::path path = target;
+        if (path.has_parent_path()) {
+            std::filesystem::create_directories(path.parent_path());
+        }
     }
-    auto connection = std::make_unique<Connection>(path.string());
+    auto connection = std::make_unique<Connection>(target);
     prepareDatabase(*connection);
     return connection;
+}
+
+// False (after saying why) when --db names a PostgreSQL database in a way that cannot be used.
+bool checkDatabaseTarget(const CommandLine& line) {
+    const std::string target = databasePath(line);
+    if (!isPostgresTarget(target)) {
+        return true;
+    }
+    if (const std::string problem = postgresTargetProblem(target); !problem.empty()) {
+        std::cerr << "velmora-service: --db: " << problem << '\n';
+        return false;
+    }
+    return true;
 }
 
 bool expectArguments(const CommandLine& line, std::size_t count) {
@@ -314,6 +332,9 @@ int importDrawsCommand(const CommandLine& line) {
 } // namespace
 
 int runCommand(const CommandLine& line) {
+    if (!checkDatabaseTarget(line)) {
+        return exitUsage;
+    }
     try {
         if (line.command == "serve") {
             return serve(line);

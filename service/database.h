@@ -1,12 +1,16 @@
 #pragma once
-// A thin RAII layer over SQLite: connections, prepared statements with bound parameters only,
-// transactions and a pool of connections shared by the request threads.
-#include <sqlite3.h>
-
+// The service's one way to its database: connections, prepared statements with bound
+// parameters only, transactions and a bounded pool of connections shared by the request
+// threads. A connection target is either a SQLite file path or a PostgreSQL connection URI
+// ("postgresql://USER@HOST:PORT/DB"); the engine behind a connection follows from it.
+//
+// Statements are written once for both engines: parameters are numbered "?1", "?2", ...
+// and the SQL keeps to what SQLite and PostgreSQL both understand (ON CONFLICT, RETURNING).
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,52 +23,96 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database cannot be reached (not started, restarting, connection lost, no connection free
+// in time). Requests are refused as "busy" rather than failed; the pool reconnects later.
+class DatabaseUnavailable : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The database gave up a transaction to keep concurrent ones consistent (a serialization
+// failure or a deadlock); running it again from the start is safe.
+class TransactionConflict : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+enum class Engine { sqlite, postgresql };
+
+// What an engine provides; see sqlite_engine.h and postgres_engine.h.
+class StatementEngine {
+public:
+    virtual ~StatementEngine() = default;
+    virtual void bind(int index, std::int64_t value) = 0;
+    virtual void bind(int index, std::string_view value) = 0;
+    virtual void bindNull(int index) = 0;
+    virtual bool step() = 0;
+    virtual int changes() = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    virtual std::string text(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+};
+
+class ConnectionEngine {
+public:
+    virtual ~ConnectionEngine() = default;
+    virtual Engine engine() const = 0;
+    virtual void execute(const char* sql) = 0;
+    virtual std::unique_ptr<StatementEngine> prepare(std::string_view sql) = 0;
+    virtual const char* beginSql(bool immediate) const = 0;
+    // False when the connection should not be handed out again (lost, or left mid-transaction).
+    virtual bool usable() = 0;
+};
+
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept;
-    Statement& operator=(Statement&&) = delete;
-    ~Statement();
+    explicit Statement(std::unique_ptr<StatementEngine> engine) : engine_(std::move(engine)) {}
 
-    // Parameters are numbered from 1, as in SQLite.
+    // Parameters are numbered from 1.
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, std::string_view value);
+    Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bindNull(int index);
 
     // Advances to the next row; false when the statement is done.
-    bool step();
+    bool step() { return engine_->step(); }
     // Runs the statement to its end and returns the number of rows it changed.
     int run();
 
-    std::int64_t integer(int column) const;
-    std::string text(int column) const;
-    bool isNull(int column) const;
+    std::int64_t integer(int column) const { return engine_->integer(column); }
+    std::string text(int column) const { return engine_->text(column); }
+    bool isNull(int column) const { return engine_->isNull(column); }
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
+    std::unique_ptr<StatementEngine> engine_;
 };
+
+// True for a PostgreSQL connection URI, false for anything else (a SQLite file path).
+bool isPostgresTarget(std::string_view target);
 
 class Connection {
 public:
-    explicit Connection(const std::string& path);
+    // Opens `target` (see above); throws DatabaseUnavailable when it cannot be reached.
+    explicit Connection(const std::string& target);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
 
-    // For fixed statements without values (schema, pragmas, BEGIN/COMMIT).
-    void execute(const char* sql);
-    Statement prepare(std::string_view sql);
-    std::int64_t lastInsertId() const;
+    Engine engine() const { return engine_->engine(); }
+    // For fixed statements without values (schema, BEGIN/COMMIT).
+    void execute(const char* sql) { engine_->execute(sql); }
+    Statement prepare(std::string_view sql) { return Statement(engine_->prepare(sql)); }
+    bool usable() { return engine_->usable(); }
 
 private:
-    sqlite3* db_ = nullptr;
+    friend class Transaction;
+    std::unique_ptr<ConnectionEngine> engine_;
 };
 
-// Rolls back unless committed. IMMEDIATE takes the write lock at once, so a read-check-write
-// sequence inside it cannot interleave with another writer.
+// Rolls back unless committed. IMMEDIATE takes SQLite's write lock at once, so a
+// read-check-write sequence inside it cannot interleave with another writer; on PostgreSQL
+// such sequences lock the rows they depend on (SELECT ... FOR UPDATE). DEFERRED reads one
+// consistent snapshot on both.
 class Transaction {
 public:
     enum class Kind { deferred, immediate };
@@ -79,11 +127,32 @@ private:
     bool open_ = true;
 };
 
-// Connections are opened on demand and handed back when a lease ends; SQLite connections must
-// not be used by two threads at once, and opening one per request would be wasteful.
+// Runs `work` (which opens its own Transaction) again when the database gave the transaction
+// up as a conflict, a bounded number of times; the last conflict is thrown to the caller, so
+// a change that could not be made is never reported as made.
+template <typename Work>
+auto retryingConflicts(Work&& work) {
+    constexpr int attempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const TransactionConflict&) {
+            if (attempt == attempts) {
+                throw;
+            }
+        }
+    }
+}
+
+// At most `capacity` connections are open at once; a request waits up to `waitLimit` for one
+// and is then refused with DatabaseUnavailable. Connections found lost are dropped and new
+// ones opened on demand, so the service recovers by itself once the database is back.
 class ConnectionPool {
 public:
-    explicit ConnectionPool(std::string path);
+    static constexpr std::chrono::milliseconds defaultWaitLimit{5000};
+
+    explicit ConnectionPool(std::string target, int capacity = 16,
+                            std::chrono::milliseconds waitLimit = defaultWaitLimit);
 
     class Lease {
     public:
@@ -100,11 +169,18 @@ public:
     };
 
     Lease acquire();
-    const std::string& path() const { return path_; }
+    const std::string& target() const { return target_; }
 
 private:
-    std::string path_;
+    std::unique_ptr<Connection> takeIdle(std::unique_lock<std::mutex>& lock);
+    void giveBack(std::unique_ptr<Connection> connection);
+
+    std::string target_;
+    int capacity_;
+    std::chrono::milliseconds waitLimit_;
     std::mutex mutex_;
+    std::condition_variable returned_;
+    int open_ = 0;
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 

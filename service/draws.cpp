@@ -21,14 +21,15 @@ std::optional<Draw> firstDraw(Statement& query) {
 
 std::int64_t drawsGeneration(Connection& connection) {
     auto query = connection.prepare(
-        "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'draws_generation'");
+        "SELECT CAST(value AS BIGINT) FROM meta WHERE key = 'draws_generation'");
     return query.step() ? query.integer(0) : 0;
 }
 
 void advanceDrawsGeneration(Connection& connection) {
     connection
         .prepare(
-            "UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'draws_generation'")
+            "UPDATE meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
+            "WHERE key = 'draws_generation'")
         .run();
 }
 
@@ -74,8 +75,8 @@ std::vector<Draw> libraryEndingWith(Connection& connection, const Draw& newest, 
 
 DrawInsert insertDraw(Connection& connection, const Draw& draw, bool simulated) {
     auto insert =
-        connection.prepare("INSERT OR IGNORE INTO draws (period, draw_date, digits, note, "
-                           "simulated) VALUES (?1, ?2, ?3, ?4, ?5)");
+        connection.prepare("INSERT INTO draws (period, draw_date, digits, note, simulated) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
     insert.bind(1, draw.period)
         .bind(2, draw.date)
         .bind(3, draw.digits)

@@ -23,4 +23,7 @@ struct HttpResponse {
     std::string body;
 };
 
+// The body of a request the service could not answer now (failed, or its database away).
+inline constexpr const char* serviceBusyText = "服务器繁忙，请稍后重试";
+
 } // namespace velmora::service

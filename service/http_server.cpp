@@ -26,7 +26,7 @@ struct PendingRequest {
     bool answered = false;
 };
 
-constexpr const char* serviceBusy = "服务器繁忙，请稍后重试";
+constexpr const char* serviceBusy = serviceBusyText;
 
 std::optional<sockaddr_storage> resolve(const std::string& host, int port, std::string& error) {
     addrinfo hints{};

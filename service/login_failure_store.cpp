@@ -21,19 +21,6 @@ FailureCount countFailure(Connection& connection, std::string_view kind, std::st
 }
 } // namespace
 
-void prepareLoginFailureTable(Connection& connection) {
-    connection.execute(R"sql(
-CREATE TABLE IF NOT EXISTS login_failures (
-    kind TEXT NOT NULL CHECK (kind IN ('account', 'address')),
-    key TEXT NOT NULL,
-    failures INTEGER NOT NULL,
-    last_failure_ms INTEGER NOT NULL,
-    PRIMARY KEY (kind, key)
-);
-CREATE INDEX IF NOT EXISTS login_failures_by_age ON login_failures (last_failure_ms);
-)sql");
-}
-
 FailureCounts currentFailures(Connection& connection, std::string_view account,
                               std::string_view address, std::int64_t forgetBeforeMs) {
     auto query = connection.prepare(
@@ -51,17 +38,19 @@ FailureCounts currentFailures(Connection& connection, std::string_view account,
 
 FailureCounts addFailure(Connection& connection, std::string_view account, std::string_view address,
                          std::int64_t nowMs, std::int64_t forgetBeforeMs) {
-    Transaction transaction(connection);
-    connection.prepare("DELETE FROM login_failures WHERE last_failure_ms < ?1")
-        .bind(1, forgetBeforeMs)
-        .run();
-    FailureCounts counts;
-    counts.account = countFailure(connection, accountKind, account, nowMs);
-    if (!address.empty()) {
-        counts.address = countFailure(connection, addressKind, address, nowMs);
-    }
-    transaction.commit();
-    return counts;
+    return retryingConflicts([&] {
+        Transaction transaction(connection);
+        connection.prepare("DELETE FROM login_failures WHERE last_failure_ms < ?1")
+            .bind(1, forgetBeforeMs)
+            .run();
+        FailureCounts counts;
+        counts.account = countFailure(connection, accountKind, account, nowMs);
+        if (!address.empty()) {
+            counts.address = countFailure(connection, addressKind, address, nowMs);
+        }
+        transaction.commit();
+        return counts;
+    });
 }
 
 void clearAccountFailures(Connection& connection, std::string_view account) {

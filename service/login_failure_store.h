@@ -1,6 +1,7 @@
 #pragma once
 // The failed-login counters in the database, kept per account and per client address so that
-// every service instance on the same database sees the same counts. All of their SQL is here.
+// every service instance on the same database sees the same counts. All of their queries are here
+// (the table is made by the schema's migrations).
 #include "service/database.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@ struct FailureCount {
     int failures = 0;
     std::int64_t lastFailureMs = 0; // milliseconds since 1970
 };
-
-void prepareLoginFailureTable(Connection& connection);
 
 struct FailureCounts {
     FailureCount account;

@@ -22,10 +22,15 @@ std::optional<Member> findMember(Connection& connection, std::string_view accoun
 
 std::int64_t addMember(Connection& connection, std::string_view account,
                        std::string_view password) {
-    auto insert =
-        connection.prepare("INSERT INTO members (account, password_hash) VALUES (?1, ?2)");
-    insert.bind(1, account).bind(2, hashPassword(password)).run();
-    return connection.lastInsertId();
+    auto insert = connection.prepare(
+        "INSERT INTO members (account, password_hash) VALUES (?1, ?2) RETURNING id");
+    insert.bind(1, account).bind(2, hashPassword(password));
+    if (!insert.step()) {
+        throw DatabaseError("the new member " + std::string(account) + " has no id");
+    }
+    const std::int64_t id = insert.integer(0);
+    insert.run();
+    return id;
 }
 
 void setPassword(Connection& connection, std::int64_t memberId, std::string_view password) {

@@ -50,8 +50,8 @@ std::string fixPredictionWithin(Connection& connection, const std::string& targe
                                 const std::string& basedOnPeriod, const std::string& text) {
     storePrediction(connection, targetPeriod, months, basedOnPeriod, text);
     connection
-        .prepare("INSERT OR IGNORE INTO prediction_nonces (target_period, months, nonce) "
-                 "VALUES (?1, ?2, ?3)")
+        .prepare("INSERT INTO prediction_nonces (target_period, months, nonce) "
+                 "VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING")
         .bind(1, targetPeriod)
         .bind(2, months)
         .bind(3, newNonceHex())
@@ -77,10 +77,13 @@ std::string fixPredictionWithin(Connection& connection, const std::string& targe
 
 std::string fixPrediction(Connection& connection, const std::string& targetPeriod, int months,
                           const std::string& basedOnPeriod, const std::string& text) {
-    Transaction transaction(connection);
-    std::string reply = fixPredictionWithin(connection, targetPeriod, months, basedOnPeriod, text);
-    transaction.commit();
-    return reply;
+    return retryingConflicts([&] {
+        Transaction transaction(connection);
+        std::string reply =
+            fixPredictionWithin(connection, targetPeriod, months, basedOnPeriod, text);
+        transaction.commit();
+        return reply;
+    });
 }
 
 std::vector<RecordRow> predictionRecord(Connection& connection, int months, int count) {

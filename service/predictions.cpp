@@ -14,8 +14,9 @@ std::string predictFrom(Connection& connection, const Draw& newest, int months) 
 
 void storePrediction(Connection& connection, const std::string& targetPeriod, int months,
                      const std::string& basedOnPeriod, const std::string& reply) {
-    auto insert = connection.prepare("INSERT OR IGNORE INTO predictions (target_period, months, "
-                                     "based_on_period, reply) VALUES (?1, ?2, ?3, ?4)");
+    auto insert = connection.prepare("INSERT INTO predictions (target_period, months, "
+                                     "based_on_period, reply) VALUES (?1, ?2, ?3, ?4) "
+                                     "ON CONFLICT DO NOTHING");
     insert.bind(1, targetPeriod).bind(2, months).bind(3, basedOnPeriod).bind(4, reply).run();
 }
 

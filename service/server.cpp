@@ -62,6 +62,17 @@ int adminPortFor(const ServiceSettings& settings) {
     }
     return settings.listenPort == 0 ? 0 : settings.listenPort + 1;
 }
+// While the database is away a request is refused at once as busy (503), so clients and a load
+// balancer can tell it from a fault; the pool reconnects by itself once the database is back.
+std::string dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response) {
+    try {
+        return router.dispatch(request, response);
+    } catch (const DatabaseUnavailable& error) {
+        std::cerr << "request refused: " << error.what() << '\n';
+        response = {503, "text/plain; charset=utf-8", serviceBusyText};
+        return "database_unavailable";
+    }
+}
 } // namespace
 
 int runServer(ServiceSettings settings) {
@@ -77,6 +88,7 @@ int runServer(ServiceSettings settings) {
 
     {
         Connection connection(settings.databasePath);
+        const StartupLock startup(connection);
         prepareDatabase(connection);
         if (settings.demo) {
             seedDemo(connection, settings.defaultLibraryMonths);
@@ -96,7 +108,7 @@ int runServer(ServiceSettings settings) {
             const auto start = Clock::now();
             request.clientAddress =
                 requestingAddress(request.clientAddress, request.realIp, settings.trustedProxies);
-            const std::string route = router.dispatch(request, response);
+            const std::string route = dispatchOrRefuse(router, request, response);
             metrics.countRequest(route, response.status,
                                  std::chrono::duration<double>(Clock::now() - start).count());
         },

@@ -14,7 +14,7 @@ namespace velmora::service {
 
 struct ServiceContext {
     explicit ServiceContext(ServiceSettings chosen)
-        : settings(std::move(chosen)), pool(settings.databasePath),
+        : settings(std::move(chosen)), pool(settings.databasePath, settings.threads),
           loginThrottle(std::chrono::seconds(settings.loginLockSeconds), metrics) {}
 
     // `listenPort` holds the bound port once the service listens.

@@ -1,5 +1,7 @@
 #include "service/wallet.h"
 
+#include "service/clock_text.h"
+
 namespace velmora::service {
 
 namespace {
@@ -53,9 +55,22 @@ WalletState walletState(Connection& connection, std::int64_t memberId) {
     return state;
 }
 
-WithdrawalOutcome requestWithdrawal(Connection& connection, std::int64_t memberId, Fen amount,
-                                    std::string_view destination, std::string_view payoutAccounts) {
+namespace {
+// SQLite's IMMEDIATE transaction holds the file's one write lock already. On PostgreSQL the
+// member's row is locked, so withdrawals of one member, at whichever instance, queue here and
+// each one's checks see what the one before it committed.
+void lockMemberMoney(Connection& connection, std::int64_t memberId) {
+    if (connection.engine() == Engine::postgresql) {
+        connection.prepare("SELECT id FROM members WHERE id = ?1 FOR UPDATE")
+            .bind(1, memberId)
+            .run();
+    }
+}
+
+WithdrawalOutcome tryWithdrawal(Connection& connection, std::int64_t memberId, Fen amount,
+                                std::string_view destination, std::string_view payoutAccounts) {
     Transaction transaction(connection, Transaction::Kind::immediate);
+    lockMemberMoney(connection, memberId);
     if (withdrawalTotal(connection, memberId, "status = 'pending'") > 0) {
         return WithdrawalOutcome::pendingExists;
     }
@@ -72,6 +87,13 @@ WithdrawalOutcome requestWithdrawal(Connection& connection, std::int64_t memberI
     transaction.commit();
     return WithdrawalOutcome::accepted;
 }
+} // namespace
+
+WithdrawalOutcome requestWithdrawal(Connection& connection, std::int64_t memberId, Fen amount,
+                                    std::string_view destination, std::string_view payoutAccounts) {
+    return retryingConflicts(
+        [&] { return tryWithdrawal(connection, memberId, amount, destination, payoutAccounts); });
+}
 
 std::vector<WithdrawalRecord> listWithdrawals(Connection& connection) {
     std::vector<WithdrawalRecord> records;
@@ -87,9 +109,9 @@ std::vector<WithdrawalRecord> listWithdrawals(Connection& connection) {
 }
 
 bool decideWithdrawal(Connection& connection, std::int64_t id, bool approve) {
-    auto update = connection.prepare("UPDATE withdrawals SET status = ?1, decided_at = "
-                                     "datetime('now') WHERE id = ?2 AND status = 'pending'");
-    update.bind(1, approve ? "approved" : "rejected").bind(2, id);
+    auto update = connection.prepare("UPDATE withdrawals SET status = ?1, decided_at = ?3 "
+                                     "WHERE id = ?2 AND status = 'pending'");
+    update.bind(1, approve ? "approved" : "rejected").bind(2, id).bind(3, utcNowText());
     return update.run() == 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Rebates, balances and withdrawals. Every change that moves money is one IMMEDIATE
-// transaction that reads the balance and writes in the same step.
+// Rebates, balances and withdrawals. Every change that moves money is one transaction that
+// locks what it reads (SQLite's write lock, or the member's row on PostgreSQL) and writes in the
+// same step; one the database gives up as a conflict is run again, never reported as done.
 #include "service/database.h"
 #include "service/money.h"
 

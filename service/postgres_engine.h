@@ -1,0 +1,25 @@
+#pragma once
+// The PostgreSQL engine, over libpq: shared by every service instance that names the same
+// database. Each connection prepares a statement once and reuses it by name.
+#include "service/database.h"
+
+#include <memory>
+#include <string>
+
+namespace velmora::service {
+
+// Why `uri` cannot be used: unreadable, or carrying a password (which would show in the
+// process list; libpq reads PGPASSFILE or PGPASSWORD instead). Empty when it can.
+std::string postgresTargetProblem(const std::string& uri);
+
+std::unique_ptr<ConnectionEngine> openPostgres(const std::string& uri);
+
+// `sql` with its "?N" parameters written "$N" as PostgreSQL numbers them (quoted text and
+// names left alone), and the highest parameter number in it.
+struct NumberedSql {
+    std::string text;
+    int parameterCount = 0;
+};
+NumberedSql postgresParameters(std::string_view sql);
+
+} // namespace velmora::service

@@ -1,0 +1,139 @@
+#include "service/sqlite_engine.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace velmora::service {
+
+namespace {
+[[noreturn]] void fail(sqlite3* db, std::string_view what) {
+    throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+class SqliteStatement final : public StatementEngine {
+public:
+    SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
+        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_,
+                               nullptr) != SQLITE_OK) {
+            fail(db_, "prepare");
+        }
+    }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement() override { sqlite3_finalize(statement_); }
+
+    void bind(int index, std::int64_t value) override {
+        if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) {
+            fail(db_, "bind");
+        }
+    }
+    void bind(int index, std::string_view value) override {
+        if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8) != SQLITE_OK) {
+            fail(db_, "bind");
+        }
+    }
+    void bindNull(int index) override {
+        if (sqlite3_bind_null(statement_, index) != SQLITE_OK) {
+            fail(db_, "bind");
+        }
+    }
+
+    bool step() override {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW) {
+            return true;
+        }
+        if (result == SQLITE_DONE) {
+            return false;
+        }
+        fail(db_, "step");
+    }
+    int changes() override { return sqlite3_changes(db_); }
+
+    std::int64_t integer(int column) const override {
+        return sqlite3_column_int64(statement_, column);
+    }
+    std::string text(int column) const override {
+        const auto* bytes = sqlite3_column_text(statement_, column);
+        const int size = sqlite3_column_bytes(statement_, column);
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                                   static_cast<std::size_t>(size))
+                     : std::string();
+    }
+    bool isNull(int column) const override {
+        return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// SQLite gives the journal files the mode of the database file, so a database created 0600
+// keeps its WAL and shared-memory files private too, whatever the process's umask.
+void createPrivately(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        ::close(file);
+    }
+}
+
+class SqliteConnection final : public ConnectionEngine {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        if (path != ":memory:" && !path.empty()) {
+            createPrivately(path);
+        }
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw DatabaseError("cannot open " + path + ": " + message);
+        }
+        // Other processes (the command-line tools) write to the same file; wait for them
+        // briefly.
+        sqlite3_busy_timeout(db_, 15000);
+        execute("PRAGMA foreign_keys = ON");
+        execute("PRAGMA synchronous = FULL");
+    }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+    ~SqliteConnection() override { sqlite3_close(db_); }
+
+    Engine engine() const override { return Engine::sqlite; }
+
+    void execute(const char* sql) override {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw DatabaseError(message);
+        }
+    }
+
+    std::unique_ptr<StatementEngine> prepare(std::string_view sql) override {
+        return std::make_unique<SqliteStatement>(db_, sql);
+    }
+
+    const char* beginSql(bool immediate) const override {
+        return immediate ? "BEGIN IMMEDIATE" : "BEGIN";
+    }
+
+    bool usable() override { return sqlite3_get_autocommit(db_) != 0; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+} // namespace
+
+std::unique_ptr<ConnectionEngine> openSqlite(const std::string& path) {
+    return std::make_unique<SqliteConnection>(path);
+}
+
+} // namespace velmora::service
