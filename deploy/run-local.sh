@@ -68,7 +68,7 @@ stop_all() {
     kill -INT "$postgres_pid" 2>/dev/null || true
     for _ in $(seq 600); do kill -0 "$postgres_pid" 2>/dev/null || break; sleep 0.1; done
   fi
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
     echo "failed; the logs stay in $run" >&2
   else
     rm -rf "$run"
