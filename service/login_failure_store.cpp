@@ -10,8 +10,8 @@ FailureCount countFailure(Connection& connection, std::string_view kind, std::st
                           std::int64_t nowMs) {
     auto upsert = connection.prepare(
         "INSERT INTO login_failures (kind, key, failures, last_failure_ms) VALUES (?1, ?2, 1, ?3) "
-        "ON CONFLICT (kind, key) DO UPDATE SET failures = failures + 1, last_failure_ms = ?3 "
-        "RETURNING failures");
+        "ON CONFLICT (kind, key) DO UPDATE SET failures = login_failures.failures + 1, "
+        "last_failure_ms = ?3 RETURNING failures");
     upsert.bind(1, kind).bind(2, key).bind(3, nowMs);
     upsert.step();
     const FailureCount count{static_cast<int>(upsert.integer(0)), nowMs};

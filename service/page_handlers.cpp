@@ -14,8 +14,8 @@ constexpr int newsPredictions = 20;
 
 std::int64_t countVisit(Connection& connection, const std::string& page) {
     auto count =
-        connection.prepare("INSERT INTO page_visits (page, visits) VALUES (?1, 1) "
-                           "ON CONFLICT (page) DO UPDATE SET visits = visits + 1 RETURNING visits");
+        connection.prepare("INSERT INTO page_visits (page, visits) VALUES (?1, 1) ON CONFLICT "
+                           "(page) DO UPDATE SET visits = page_visits.visits + 1 RETURNING visits");
     count.bind(1, page);
     count.step();
     const std::int64_t visits = count.integer(0);

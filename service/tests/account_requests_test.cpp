@@ -1,4 +1,5 @@
 // Login, verification and password change, and the member commands.
+#include "service_engines.h"
 #include "service_http.h"
 
 #include "account/account_request_rules.h"
@@ -11,7 +12,7 @@
 namespace velmora::service::testing {
 namespace {
 
-class Accounts : public ::testing::Test {
+class Accounts : public OnEachEngine {
 protected:
     void SetUp() override { ASSERT_TRUE(service.addMember("张三", "abc")); }
 
@@ -27,7 +28,7 @@ protected:
     ServiceProcess service;
 };
 
-TEST_F(Accounts, LoginAnswersOkWithAMessage) {
+TEST_P(Accounts, LoginAnswersOkWithAMessage) {
     const AccountReply answer = judged(RequestMode::login, loginTarget("张三", "abc"));
     EXPECT_EQ(answer.action, ReplyAction::loggedIn);
     EXPECT_FALSE(answer.message.empty());
@@ -36,7 +37,7 @@ TEST_F(Accounts, LoginAnswersOkWithAMessage) {
         << "a verification that holds changes nothing";
 }
 
-TEST_F(Accounts, LoginRefusalsAnswerCwWithAReason) {
+TEST_P(Accounts, LoginRefusalsAnswerCwWithAReason) {
     const std::string account = form("张三");
     const std::string password = form("abc");
     for (const std::string& target : {
@@ -59,7 +60,7 @@ TEST_F(Accounts, LoginRefusalsAnswerCwWithAReason) {
     }
 }
 
-TEST_F(Accounts, PasswordChangeNeedsTheCurrentPassword) {
+TEST_P(Accounts, PasswordChangeNeedsTheCurrentPassword) {
     const std::string change =
         "/payjs/zc.php?zh=" + form("张三") + "&mm=" + form("xyz") + "&lx=qelvarin&cz=mm";
     EXPECT_EQ(status(change), "sb") << "no proof";
@@ -75,7 +76,7 @@ TEST_F(Accounts, PasswordChangeNeedsTheCurrentPassword) {
     EXPECT_EQ(status(loginTarget("张三", "xyz")), "ok");
 }
 
-TEST_F(Accounts, PasswordChangeRefusesNewPasswordsTheClientCannotType) {
+TEST_P(Accounts, PasswordChangeRefusesNewPasswordsTheClientCannotType) {
     const std::string proof = "&lx=qelvarin&cz=mm&ymm=" + form("abc");
     for (const std::string& newPassword :
          {std::string(), form("123456"), form("密码密"), std::string("***")}) {
@@ -85,12 +86,12 @@ TEST_F(Accounts, PasswordChangeRefusesNewPasswordsTheClientCannotType) {
     EXPECT_EQ(status(loginTarget("张三", "abc")), "ok");
 }
 
-TEST_F(Accounts, UnknownActionsOfTheChangeScriptAreRefused) {
+TEST_P(Accounts, UnknownActionsOfTheChangeScriptAreRefused) {
     EXPECT_EQ(status("/payjs/zc.php?zh=" + form("张三") + "&mm=" + form("abc") + "&lx=qelvarin"),
               "sb");
 }
 
-TEST_F(Accounts, AddMemberKeepsToWhatTheClientsEditBoxesHold) {
+TEST_P(Accounts, AddMemberKeepsToWhatTheClientsEditBoxesHold) {
     EXPECT_FALSE(service.addMember("张三", "def")) << "exists already";
     EXPECT_FALSE(service.addMember("张三丰啊", "abc")) << "8 GBK bytes";
     EXPECT_FALSE(service.addMember("abc", "123456")) << "6-byte password";
@@ -100,10 +101,19 @@ TEST_F(Accounts, AddMemberKeepsToWhatTheClientsEditBoxesHold) {
     EXPECT_EQ(status(loginTarget("王小二", "12345")), "ok");
 }
 
-TEST_F(Accounts, PasswordsAreStoredOnlyAsSaltedHashes) {
+TEST_P(Accounts, PasswordsAreStoredOnlyAsSaltedHashes) {
     ASSERT_TRUE(service.addMember("李四", "abc"));
     const auto dump = service.run({"withdrawals"}); // the database is in use and readable
     EXPECT_EQ(dump.exitStatus, 0);
+    if (onPostgres()) {
+        const auto hashes = storedColumn(service, "SELECT password_hash FROM members");
+        ASSERT_EQ(hashes.size(), 2u);
+        for (const std::string& hash : hashes) {
+            EXPECT_EQ(hash.rfind("pbkdf2-sha256$", 0), 0u) << hash;
+            EXPECT_EQ(hash.find("abc"), std::string::npos) << hash;
+        }
+        return;
+    }
     std::ifstream file(service.databasePath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
@@ -121,6 +131,8 @@ TEST_F(Accounts, PasswordsAreStoredOnlyAsSaltedHashes) {
     EXPECT_EQ(count(bytes + walBytes, "abc"), 0u);
     EXPECT_GE(count(bytes + walBytes, "pbkdf2-sha256$"), 2u);
 }
+
+VELMORA_ON_EACH_ENGINE(Accounts);
 
 } // namespace
 } // namespace velmora::service::testing

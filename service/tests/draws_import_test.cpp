@@ -1,5 +1,6 @@
 // The official results file: rows that do not fit seven one-digit positions are refused one by
 // one, the rest imported once, then served.
+#include "service_engines.h"
 #include "service_http.h"
 
 #include "lottery/recommendation_reply.h"
@@ -13,6 +14,8 @@
 namespace velmora::service::testing {
 namespace {
 
+class DrawsImport : public OnEachEngine {};
+
 using velmora::testing::withImportedDraws;
 
 int countOf(const std::string& summary, const std::string& what) {
@@ -25,9 +28,9 @@ velmora::testing::ServiceOptions withTheRealDraws() {
     return withImportedDraws(realDrawsFile());
 }
 
-class RealDraws : public SharedService<withTheRealDraws> {};
+class RealDraws : public SharedService<withTheRealDraws, OnEachEngine> {};
 
-TEST_F(RealDraws, SecondImportChangesNothingAndRefusesTheChangedGameRowByRow) {
+TEST_P(RealDraws, SecondImportChangesNothingAndRefusesTheChangedGameRowByRow) {
     const auto again = service->run({"import-draws", realDrawsFile()});
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(countOf(again.out, "draws"), 0) << again.out;
@@ -45,7 +48,7 @@ TEST_F(RealDraws, SecondImportChangesNothingAndRefusesTheChangedGameRowByRow) {
     EXPECT_EQ(again.out.find("period 20100 "), std::string::npos);
 }
 
-TEST_F(RealDraws, PastDrawsEndWithTheLastSevenDigitDraw) {
+TEST_P(RealDraws, PastDrawsEndWithTheLastSevenDigitDraw) {
     const Text reply = get(*service, lotteryTarget("36", false)).text();
     const auto records = splitText(reply, '|');
     ASSERT_GT(records.size(), 300u);
@@ -58,7 +61,7 @@ TEST_F(RealDraws, PastDrawsEndWithTheLastSevenDigitDraw) {
     }
 }
 
-TEST_F(RealDraws, RecommendationIsServedAndStoredForTheNextPeriod) {
+TEST_P(RealDraws, RecommendationIsServedAndStoredForTheNextPeriod) {
     const Text reply = get(*service, lotteryTarget("1", true)).text();
     const RecommendationReply read = parseRecommendationReply(reply);
     EXPECT_TRUE(read.succeeded()) << reply;
@@ -71,18 +74,18 @@ TEST_F(RealDraws, RecommendationIsServedAndStoredForTheNextPeriod) {
     EXPECT_NE(news.body.find("20101"), std::string::npos);
 }
 
-TEST(DrawsImport, RefusesFilesThatAreNotTheResultsLayout) {
+TEST_P(DrawsImport, RefusesFilesThatAreNotTheResultsLayout) {
     ServiceProcess service;
-    const auto folder = std::filesystem::path(service.databasePath()).parent_path();
+    const auto& folder = service.folder();
     std::ofstream(folder / "other.csv") << "date,period,numbers\n2020-01-01,20001,1 2 3 4 5 6 7\n";
     const auto result = service.run({"import-draws", (folder / "other.csv").string()});
     EXPECT_NE(result.exitStatus, 0);
     EXPECT_NE(result.err.find("header"), std::string::npos);
 }
 
-TEST(DrawsImport, NewDrawsReachTheRunningServiceAndConflictsAreRefused) {
+TEST_P(DrawsImport, NewDrawsReachTheRunningServiceAndConflictsAreRefused) {
     ServiceProcess service;
-    const auto folder = std::filesystem::path(service.databasePath()).parent_path();
+    const auto& folder = service.folder();
     const auto file = (folder / "draws.csv").string();
     std::ofstream(file) << "\xEF\xBB\xBF开奖时间,期号,中奖号码\n"
                         << "2020-01-03,20002,1 2 3 4 5 6 7\n"
@@ -108,6 +111,9 @@ TEST(DrawsImport, NewDrawsReachTheRunningServiceAndConflictsAreRefused) {
     EXPECT_EQ(splitText(get(service, lotteryTarget("", false)).text(), '|').front(),
               "20004*0000000*2020-01-07");
 }
+
+VELMORA_ON_EACH_ENGINE(RealDraws);
+VELMORA_ON_EACH_ENGINE(DrawsImport);
 
 } // namespace
 } // namespace velmora::service::testing

@@ -1,6 +1,7 @@
 // The HTTP layer under connections an attacker would open: many slow ones from one address,
 // headers without end, a request that never finishes arriving.
 #include "raw_connection.h"
+#include "service_engines.h"
 #include "service_http.h"
 #include "service_output.h"
 
@@ -11,6 +12,8 @@
 
 namespace velmora::service::testing {
 namespace {
+
+class ConnectionLimits : public OnEachEngine {};
 
 using namespace std::chrono_literals;
 
@@ -29,7 +32,7 @@ bool servedFrom(const ServiceProcess& service, const std::string& source) {
            statusOf(connection.receive(5s)) == 200;
 }
 
-TEST(ConnectionLimits, SlowConnectionsBeyondThePerAddressLimitAreRefusedWhileOthersAreServed) {
+TEST_P(ConnectionLimits, SlowConnectionsBeyondThePerAddressLimitAreRefusedWhileOthersAreServed) {
     ServiceProcess service(withLimits({"--max-per-address", "4", "--header-timeout", "60"}));
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 4; ++i) {
@@ -56,7 +59,7 @@ TEST(ConnectionLimits, SlowConnectionsBeyondThePerAddressLimitAreRefusedWhileOth
     EXPECT_TRUE(servedAgain);
 }
 
-TEST(ConnectionLimits, HeadersBeyondTheCapAreAnswered431Or413AndTheConnectionClosed) {
+TEST_P(ConnectionLimits, HeadersBeyondTheCapAreAnswered431Or413AndTheConnectionClosed) {
     ServiceProcess service(withLimits({"--max-header-bytes", "8192"}));
     const struct {
         const char* name;
@@ -88,7 +91,7 @@ TEST(ConnectionLimits, HeadersBeyondTheCapAreAnswered431Or413AndTheConnectionClo
     EXPECT_EQ(statusOf(fitting.receive(10s)), 200);
 }
 
-TEST(ConnectionLimits, ARequestWithABodyIsRefusedBeforeTheBodyIsRead) {
+TEST_P(ConnectionLimits, ARequestWithABodyIsRefusedBeforeTheBodyIsRead) {
     ServiceProcess service;
     const struct {
         const char* name;
@@ -106,7 +109,7 @@ TEST(ConnectionLimits, ARequestWithABodyIsRefusedBeforeTheBodyIsRead) {
     }
 }
 
-TEST(ConnectionLimits, ARequestNotArrivedByItsDeadlineIsDropped) {
+TEST_P(ConnectionLimits, ARequestNotArrivedByItsDeadlineIsDropped) {
     ServiceProcess service(withLimits({"--header-timeout", "1", "--keep-alive", "60"}));
     RawConnection slow(service.hostPort());
     ASSERT_TRUE(slow.send(slowStart));
@@ -120,7 +123,7 @@ TEST(ConnectionLimits, ARequestNotArrivedByItsDeadlineIsDropped) {
     EXPECT_TRUE(servedFrom(service, "127.0.0.1"));
 }
 
-TEST(ConnectionLimits, KeptAliveConnectionServesRequestAfterRequest) {
+TEST_P(ConnectionLimits, KeptAliveConnectionServesRequestAfterRequest) {
     ServiceProcess service(withLimits({"--header-timeout", "1", "--keep-alive", "60"}));
     RawConnection connection(service.hostPort());
     for (int i = 0; i < 3; ++i) {
@@ -128,6 +131,8 @@ TEST(ConnectionLimits, KeptAliveConnectionServesRequestAfterRequest) {
         EXPECT_EQ(statusOf(connection.receive(1500ms)), 200) << i;
     }
 }
+
+VELMORA_ON_EACH_ENGINE(ConnectionLimits);
 
 } // namespace
 } // namespace velmora::service::testing

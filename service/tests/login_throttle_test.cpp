@@ -1,6 +1,7 @@
 // Password guessing is slowed down and then locked out per account and per client address,
 // with a reason saying when to try again; other accounts and addresses go on unaffected.
 #include "raw_connection.h"
+#include "service_engines.h"
 #include "service_http.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 namespace velmora::service::testing {
 namespace {
+
+class LoginThrottle : public OnEachEngine {};
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -54,7 +57,7 @@ int secondsToWait(const std::string& reply) {
                : -1;
 }
 
-TEST(LoginThrottle, TenWrongPasswordsLockTheAccountForTheLockTimeAndTheLockEnds) {
+TEST_P(LoginThrottle, TenWrongPasswordsLockTheAccountForTheLockTimeAndTheLockEnds) {
     ServiceProcess service(withShortLock());
     ASSERT_TRUE(service.addMember("甲", "abc"));
     ASSERT_TRUE(service.addMember("乙", "xyz"));
@@ -78,7 +81,7 @@ TEST(LoginThrottle, TenWrongPasswordsLockTheAccountForTheLockTimeAndTheLockEnds)
     EXPECT_EQ(reply.rfind("ok*", 0), 0u) << reply;
 }
 
-TEST(LoginThrottle, EveryPasswordCheckIsThrottledNotOnlyTheLogin) {
+TEST_P(LoginThrottle, EveryPasswordCheckIsThrottledNotOnlyTheLogin) {
     ServiceProcess service(withShortLock());
     ASSERT_TRUE(service.addMember("甲", "abc"));
     ASSERT_TRUE(failLogins(service, "甲", 10));
@@ -89,7 +92,7 @@ TEST(LoginThrottle, EveryPasswordCheckIsThrottledNotOnlyTheLogin) {
     EXPECT_NE(recommendation.find(throttled), std::string::npos) << recommendation;
 }
 
-TEST(LoginThrottle, AnAddressGuessingAcrossAccountsIsLockedWhileOtherAddressesLogIn) {
+TEST_P(LoginThrottle, AnAddressGuessingAcrossAccountsIsLockedWhileOtherAddressesLogIn) {
     ServiceProcess service(withShortLock());
     ASSERT_TRUE(service.addMember("甲", "abc"));
     // A hundred failures spread over accounts that never reach their own lock.
@@ -104,6 +107,8 @@ TEST(LoginThrottle, AnAddressGuessingAcrossAccountsIsLockedWhileOtherAddressesLo
     const std::string reply = elsewhere.receive(10s);
     EXPECT_NE(reply.find("ok*"), std::string::npos) << reply;
 }
+
+VELMORA_ON_EACH_ENGINE(LoginThrottle);
 
 // A login as a balancer passes it on: over a connection from 127.0.0.1, naming the client's
 // address in X-Real-IP.
@@ -120,7 +125,7 @@ std::string loginBehindBalancer(const ServiceProcess& service, const std::string
 
 // Behind a balancer every connection comes from the balancer: only when the service trusts it
 // does one guessing client stay the only one locked out.
-TEST(LoginThrottle, BehindATrustedBalancerEachClientAddressIsThrottledOnItsOwn) {
+TEST(LoginThrottleBehindBalancer, EachClientAddressIsThrottledOnItsOwnWhenTheBalancerIsTrusted) {
     struct Case {
         const char* name;
         std::vector<std::string> serveArguments;

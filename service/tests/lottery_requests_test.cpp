@@ -1,5 +1,6 @@
 // Host discovery, update check, past draws and the recommendation, read by the client's own
 // reply readers, so a format the client cannot read fails here.
+#include "service_engines.h"
 #include "service_http.h"
 
 #include "lottery/host_discovery.h"
@@ -15,9 +16,14 @@
 namespace velmora::service::testing {
 namespace {
 
-class DemoService : public SharedService<velmora::testing::withDemo> {};
+class HostDiscovery : public OnEachEngine {};
+class UpdateSettings : public OnEachEngine {};
+class EmptyService : public OnEachEngine {};
+class DemoSeed : public OnEachEngine {};
 
-TEST_F(DemoService, HostDiscoveryNamesTheBoundAddressForAConcreteListeningAddress) {
+class DemoService : public SharedService<velmora::testing::withDemo, OnEachEngine> {};
+
+TEST_P(DemoService, HostDiscoveryNamesTheBoundAddressForAConcreteListeningAddress) {
     EXPECT_EQ(discoveredSiteBase(get(*service, "/payjs/fh.php").text()), service->baseUrl());
 }
 
@@ -26,7 +32,7 @@ std::string portOf(const ServiceProcess& service) {
     return service.hostPort().substr(service.hostPort().rfind(':') + 1);
 }
 
-TEST(HostDiscovery, AWildcardListenerNamesNoHostUnlessAPublicHostIsSet) {
+TEST_P(HostDiscovery, AWildcardListenerNamesNoHostUnlessAPublicHostIsSet) {
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
@@ -50,7 +56,7 @@ TEST(HostDiscovery, AWildcardListenerNamesNoHostUnlessAPublicHostIsSet) {
     }
 }
 
-TEST_F(DemoService, UpdateReplyCarriesVersionAfterFirstVAndAddressBeforeClosingMark) {
+TEST_P(DemoService, UpdateReplyCarriesVersionAfterFirstVAndAddressBeforeClosingMark) {
     const Text reply = get(*service, "/soft/qelvarin/bbxx_win.php").text();
     EXPECT_EQ(versionFromUpdateReply(reply), "4.2");
     const auto address = downloadAddress(reply);
@@ -59,7 +65,7 @@ TEST_F(DemoService, UpdateReplyCarriesVersionAfterFirstVAndAddressBeforeClosingM
     EXPECT_EQ(get(*service, address->substr(service->baseUrl().size())).status, 200);
 }
 
-TEST_F(DemoService, PastDrawsAreSimulatedSevenDigitRecordsNewestFirst) {
+TEST_P(DemoService, PastDrawsAreSimulatedSevenDigitRecordsNewestFirst) {
     const auto draws = parsePastDrawReply(get(*service, lotteryTarget("12", false)).text());
     ASSERT_GT(draws.size(), 100u);
     for (const auto& draw : draws) {
@@ -76,7 +82,7 @@ TEST_F(DemoService, PastDrawsAreSimulatedSevenDigitRecordsNewestFirst) {
     }
 }
 
-TEST_F(DemoService, LargerLibrariesHoldMoreDrawsAndNoLibraryOrLibraryZeroIsTheDefaultOne) {
+TEST_P(DemoService, LargerLibrariesHoldMoreDrawsAndNoLibraryOrLibraryZeroIsTheDefaultOne) {
     const auto oneMonth = parsePastDrawReply(get(*service, lotteryTarget("1", false)).text());
     const auto allMonths = parsePastDrawReply(get(*service, lotteryTarget("36", false)).text());
     EXPECT_GE(oneMonth.size(), 10u);
@@ -100,7 +106,7 @@ TEST_F(DemoService, LargerLibrariesHoldMoreDrawsAndNoLibraryOrLibraryZeroIsTheDe
     EXPECT_EQ(allMonths.front().period, oneMonth.front().period);
 }
 
-TEST_F(DemoService, RecommendationGivesSevenPositionsAndCombinedGroups) {
+TEST_P(DemoService, RecommendationGivesSevenPositionsAndCombinedGroups) {
     const Text reply = get(*service, lotteryTarget("36", true)).text();
     const RecommendationReply read = parseRecommendationReply(reply);
     ASSERT_TRUE(read.succeeded()) << reply;
@@ -137,7 +143,7 @@ TEST_F(DemoService, RecommendationGivesSevenPositionsAndCombinedGroups) {
     EXPECT_EQ(get(*service, lotteryTarget("36", true)).text(), reply) << "deterministic";
 }
 
-TEST_F(DemoService, RecommendationFollowsTheRecencyWeightedFrequencyOfTheLibrary) {
+TEST_P(DemoService, RecommendationFollowsTheRecencyWeightedFrequencyOfTheLibrary) {
     const auto draws = parsePastDrawReply(get(*service, lotteryTarget("3", false)).text());
     const auto records =
         parseRecommendationReply(get(*service, lotteryTarget("3", true)).text()).positions;
@@ -155,7 +161,7 @@ TEST_F(DemoService, RecommendationFollowsTheRecencyWeightedFrequencyOfTheLibrary
     }
 }
 
-TEST_F(DemoService, LoggedInMembersGetTheSameAnswersAndWrongPasswordsGetNone) {
+TEST_P(DemoService, LoggedInMembersGetTheSameAnswersAndWrongPasswordsGetNone) {
     const Text anonymous = get(*service, lotteryTarget("6", true)).text();
     EXPECT_EQ(get(*service, lotteryTarget("6", true, form("demo"), form("12345"))).text(),
               anonymous);
@@ -166,7 +172,7 @@ TEST_F(DemoService, LoggedInMembersGetTheSameAnswersAndWrongPasswordsGetNone) {
     EXPECT_FALSE(refused.empty());
 }
 
-TEST_F(DemoService, LastResultPageMarksHitsOfTheStoredPredictionInRedBold) {
+TEST_P(DemoService, LastResultPageMarksHitsOfTheStoredPredictionInRedBold) {
     const auto newest = parsePastDrawReply(get(*service, lotteryTarget("1", false)).text()).front();
     const auto page = get(*service, "/soft/qelvarin/php/ycjg.php");
     EXPECT_EQ(page.status, 200);
@@ -181,14 +187,14 @@ TEST_F(DemoService, LastResultPageMarksHitsOfTheStoredPredictionInRedBold) {
     EXPECT_EQ(hits, 7u);
 }
 
-TEST_F(DemoService, ServedPredictionAppearsOnThePredictionNewsPage) {
+TEST_P(DemoService, ServedPredictionAppearsOnThePredictionNewsPage) {
     get(*service, lotteryTarget("2", true));
     const auto news = get(*service, "/news/news.php?class2=81");
     EXPECT_EQ(news.status, 200);
     EXPECT_NE(news.body.find("未开奖"), std::string::npos);
 }
 
-TEST_F(DemoService, StatisticsPageCountsVisits) {
+TEST_P(DemoService, StatisticsPageCountsVisits) {
     const auto first = get(*service, "/soft/qelvarin/qelvarin4.2.html");
     const auto second = get(*service, "/soft/qelvarin/qelvarin4.2.html");
     EXPECT_EQ(first.status, 200);
@@ -199,7 +205,7 @@ TEST_F(DemoService, StatisticsPageCountsVisits) {
     EXPECT_EQ(count(second.body), count(first.body) + 1);
 }
 
-TEST_F(DemoService, EveryPageCarriesTheResponsiblePlayLine) {
+TEST_P(DemoService, EveryPageCarriesTheResponsiblePlayLine) {
     for (const char* target :
          {"/", "/news/news.php?class2=81", "/news/80.html", "/soft/qelvarin/php/ycjg.php",
           "/soft/qelvarin/qelvarin4.2.html", "/soft/qelvarin/download.html"}) {
@@ -210,13 +216,13 @@ TEST_F(DemoService, EveryPageCarriesTheResponsiblePlayLine) {
     }
 }
 
-TEST_F(DemoService, OtherApplicationsAndUnknownPathsAreNotFound) {
+TEST_P(DemoService, OtherApplicationsAndUnknownPathsAreNotFound) {
     EXPECT_EQ(get(*service, "/soft/other/php/index.php?zh=&mm=1&sc=1&kz=2").status, 404);
     EXPECT_EQ(get(*service, "/soft/other/bbxx_win.php").status, 404);
     EXPECT_EQ(get(*service, "/no/such/page").status, 404);
 }
 
-TEST(UpdateSettings, VersionAndAddressComeFromTheCommandLine) {
+TEST_P(UpdateSettings, VersionAndAddressComeFromTheCommandLine) {
     velmora::testing::ServiceOptions options;
     options.serveArguments = {"--latest-version", "4.3", "--download-url",
                               "http://downloads.example/velmora-4.3.zip"};
@@ -226,7 +232,7 @@ TEST(UpdateSettings, VersionAndAddressComeFromTheCommandLine) {
     EXPECT_NE(reply.find("http://downloads.example/velmora-4.3.zip" + gbk("。")), Text::npos);
 }
 
-TEST(EmptyService, LotteryRequestsWithoutDrawsAreWellFormedRefusals) {
+TEST_P(EmptyService, LotteryRequestsWithoutDrawsAreWellFormedRefusals) {
     ServiceProcess service;
     for (const bool recommendation : {false, true}) {
         const auto reply = get(service, lotteryTarget("", recommendation));
@@ -243,7 +249,7 @@ TEST(EmptyService, LotteryRequestsWithoutDrawsAreWellFormedRefusals) {
 namespace velmora::service::testing {
 namespace {
 
-TEST(DemoSeed, FreshDemoDatabasesHoldTheSameHistory) {
+TEST_P(DemoSeed, FreshDemoDatabasesHoldTheSameHistory) {
     ServiceProcess first(velmora::testing::withDemo());
     ServiceProcess second(velmora::testing::withDemo());
     const Text history = get(first, lotteryTarget("36", false)).text();
@@ -252,6 +258,12 @@ TEST(DemoSeed, FreshDemoDatabasesHoldTheSameHistory) {
     first.start();
     EXPECT_EQ(get(first, lotteryTarget("36", false)).text(), history);
 }
+
+VELMORA_ON_EACH_ENGINE(DemoService);
+VELMORA_ON_EACH_ENGINE(HostDiscovery);
+VELMORA_ON_EACH_ENGINE(UpdateSettings);
+VELMORA_ON_EACH_ENGINE(EmptyService);
+VELMORA_ON_EACH_ENGINE(DemoSeed);
 
 } // namespace
 } // namespace velmora::service::testing

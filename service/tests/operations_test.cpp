@@ -2,10 +2,10 @@
 // files, no rows for pages the service does not publish, the password of add-member kept off
 // the command line, and --version.
 #include "raw_connection.h"
+#include "service_engines.h"
 #include "service_http.h"
 #include "service_output.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@
 
 namespace velmora::service::testing {
 namespace {
+
+class AdminAddress : public OnEachEngine {};
+class StatisticsPages : public OnEachEngine {};
+class AddMember : public OnEachEngine {};
 
 using namespace std::chrono_literals;
 
@@ -41,22 +45,11 @@ std::pair<int, std::string> runWithInput(const std::string& command, const std::
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
 }
 
-std::int64_t pageVisitRows(const std::string& databasePath) {
-    sqlite3* db = nullptr;
-    std::int64_t rows = -1;
-    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* count = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM page_visits", -1, &count, nullptr);
-        if (count && sqlite3_step(count) == SQLITE_ROW) {
-            rows = sqlite3_column_int64(count, 0);
-        }
-        sqlite3_finalize(count);
-    }
-    sqlite3_close(db);
-    return rows;
+std::int64_t pageVisitRows(const ServiceProcess& service) {
+    return std::stoll(storedColumn(service, "SELECT count(*) FROM page_visits").at(0));
 }
 
-TEST(AdminAddress, HealthAndMetricsAreServedThereAndNotOnTheServiceAddress) {
+TEST_P(AdminAddress, HealthAndMetricsAreServedThereAndNotOnTheServiceAddress) {
     ServiceProcess service(velmora::testing::withDemo());
     ASSERT_NE(adminHostPort(service), "");
     get(service, loginTarget("demo", "12345"));
@@ -78,7 +71,7 @@ TEST(AdminAddress, HealthAndMetricsAreServedThereAndNotOnTheServiceAddress) {
     EXPECT_EQ(get(service, "/healthz").status, 404);
 }
 
-TEST(AdminAddress, RefusedConnectionsAndWithdrawalsAreCounted) {
+TEST_P(AdminAddress, RefusedConnectionsAndWithdrawalsAreCounted) {
     velmora::testing::ServiceOptions options;
     options.serveArguments = {"--max-per-address", "3", "--header-timeout", "60"};
     ServiceProcess service(options);
@@ -122,7 +115,7 @@ TEST(PrivateFiles, TheDatabaseAndItsJournalFilesAreForTheServiceUserOnly) {
     }
 }
 
-TEST(StatisticsPages, OnlyPublishedVersionPagesAreCountedAndNothingElseWritesARow) {
+TEST_P(StatisticsPages, OnlyPublishedVersionPagesAreCountedAndNothingElseWritesARow) {
     ServiceProcess service;
     const struct {
         const char* name;
@@ -139,10 +132,10 @@ TEST(StatisticsPages, OnlyPublishedVersionPagesAreCountedAndNothingElseWritesARo
     for (const auto& c : cases) {
         EXPECT_EQ(get(service, c.target).status, c.status) << c.name;
     }
-    EXPECT_EQ(pageVisitRows(service.databasePath()), 2);
+    EXPECT_EQ(pageVisitRows(service), 2);
 }
 
-TEST(AddMember, ReadsThePasswordFromStandardInputWhenItIsNotGiven) {
+TEST_P(AddMember, ReadsThePasswordFromStandardInputWhenItIsNotGiven) {
     ServiceProcess service;
     const std::string command =
         std::string(velmora::testing::serviceBinary) + " add-member --db " + service.databasePath();
@@ -179,6 +172,10 @@ TEST(Version, IsPrinted) {
     EXPECT_EQ(printed.rfind("velmora-service ", 0), 0u) << printed;
     EXPECT_NE(printed.find('.'), std::string::npos) << printed;
 }
+
+VELMORA_ON_EACH_ENGINE(AdminAddress);
+VELMORA_ON_EACH_ENGINE(StatisticsPages);
+VELMORA_ON_EACH_ENGINE(AddMember);
 
 } // namespace
 } // namespace velmora::service::testing

@@ -5,6 +5,7 @@
 #include "service/draws_import.h"
 #include "service/predictions.h"
 #include "service/schema.h"
+#include "service_engines.h"
 #include "service_http.h"
 
 #include <filesystem>
@@ -14,6 +15,9 @@
 
 namespace velmora::service {
 namespace {
+
+class PredictionRecord : public testing::OnEachEngine {};
+class BacktestCommand : public testing::OnEachEngine {};
 
 using testing::get;
 using testing::lotteryTarget;
@@ -47,7 +51,7 @@ std::vector<std::string> records(const std::string& reply) {
     return pieces;
 }
 
-TEST(PredictionRecord, AServedPredictionIsFixedAndRevealedOnlyAfterItsDraw) {
+TEST_P(PredictionRecord, AServedPredictionIsFixedAndRevealedOnlyAfterItsDraw) {
     const TemporaryFolder folder;
     testing::ServiceProcess service(velmora::testing::withImportedDraws(folder.resultsFile(
         "history.csv", "2020-10-11,20099,2 3 8 1 1 5 0\n2020-10-09,20098,1 2 9 2 1 6 0\n"
@@ -88,7 +92,7 @@ TEST(PredictionRecord, AServedPredictionIsFixedAndRevealedOnlyAfterItsDraw) {
     EXPECT_EQ(get(service, recordTarget + "?sc=3").body, "zj*3*0");
 }
 
-TEST(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
+TEST_P(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
     testing::ServiceProcess service;
     for (const std::string query : {"?sc=-1", "?sc=37", "?sc=1&n=0", "?sc=1&n=1001", "?sc=1&n=x"}) {
         const auto reply = get(service, recordTarget + query);
@@ -98,7 +102,7 @@ TEST(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
     EXPECT_EQ(get(service, "/soft/other/php/zj.php?sc=1").status, 404);
 }
 
-TEST(PredictionRecord, ADemoStartedOnALaterDayDrawsTheDaysItMissed) {
+TEST_P(PredictionRecord, ADemoStartedOnALaterDayDrawsTheDaysItMissed) {
     velmora::testing::ServiceProcess service(velmora::testing::withDemo());
     const std::string before = get(service, lotteryTarget("1", false)).body;
     ASSERT_EQ(get(service, recordTarget + "?sc=1&n=1000").body.substr(0, 8), "zj*1*40|");
@@ -178,7 +182,7 @@ TEST_F(Backtest, PredictsWhatTheServiceWouldHaveServed) {
     }
 }
 
-TEST(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
+TEST_P(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
     testing::ServiceProcess service(velmora::testing::withImportedDraws(VELMORA_REPOSITORY_DRAWS));
     const auto result = service.run({"backtest", "--library", "3"});
     ASSERT_EQ(result.exitStatus, 0) << result.out;
@@ -189,6 +193,9 @@ TEST(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
     EXPECT_NE(result.out.find("level four: "), std::string::npos);
     EXPECT_EQ(service.run({"backtest", "--library", "37"}).exitStatus, 2);
 }
+
+VELMORA_ON_EACH_ENGINE(PredictionRecord);
+VELMORA_ON_EACH_ENGINE(BacktestCommand);
 
 } // namespace
 } // namespace velmora::service

@@ -1,5 +1,6 @@
 // Malformed requests get a well-formed refusal or a 4xx and never stop the service; the data
 // survives a hard kill; a stop signal ends the service cleanly.
+#include "service_engines.h"
 #include "service_http.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,25 @@
 namespace velmora::service::testing {
 namespace {
 
-class Malformed
-    : public SharedService<velmora::testing::withDemo, ::testing::TestWithParam<std::string>> {};
+class Durability : public OnEachEngine {};
+class Shutdown : public OnEachEngine {};
+
+// A malformed request target, on each engine.
+class EngineAndTarget
+    : public ::testing::TestWithParam<std::tuple<StorageEngine, std::string>> {
+protected:
+    EngineAndTarget() : m_engineChoice(std::get<0>(GetParam())) {}
+    void SetUp() override { skipWithoutPostgres(std::get<0>(GetParam())); }
+    const std::string& target() const { return std::get<1>(GetParam()); }
+
+private:
+    EngineChoice m_engineChoice;
+};
+
+class Malformed : public SharedService<velmora::testing::withDemo, EngineAndTarget> {};
 
 TEST_P(Malformed, IsRefusedInItsFormatOrWithA4xx) {
-    const auto reply = get(*service, GetParam());
+    const auto reply = get(*service, target());
     ASSERT_NE(reply.status, 0) << "no answer";
     EXPECT_NE(reply.status, 500);
     if (reply.status == 200) {
@@ -22,7 +37,7 @@ TEST_P(Malformed, IsRefusedInItsFormatOrWithA4xx) {
         EXPECT_FALSE(text.empty());
         // A refusal: "status*message" for member requests, a plain text for lottery requests.
         const auto fields = splitText(text, '*');
-        if (GetParam().rfind("/payjs/", 0) == 0) {
+        if (target().rfind("/payjs/", 0) == 0) {
             ASSERT_EQ(fields.size(), 2u) << text;
             EXPECT_TRUE(fields[0] == "cw" || fields[0] == "sb") << text;
         } else {
@@ -39,9 +54,8 @@ TEST_P(Malformed, IsRefusedInItsFormatOrWithA4xx) {
 const std::string index = "/soft/qelvarin/php/index.php";
 const std::string longValue(6000, 'A');
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, Malformed,
-    ::testing::Values(
+std::vector<std::string> malformedTargets() {
+    return {
         "/payjs/dl.php", "/payjs/dl.php?", "/payjs/dl.php?zh", "/payjs/dl.php?&&&=&",
         "/payjs/dl.php?zh=%ZZ&mm=%&lx=qelvarin",
         "/payjs/dl.php?zh=ZGVtbw===&mm=MTIzNDU=&lx=qelvarin",
@@ -65,9 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
         index + "?zh=&mm=1&sc=1%27%3B%20DROP%20TABLE%20draws%3B--&kz=2",
         index + "?zh=%%%&mm=1&sc=1&kz=2", index + "?zh=" + longValue + "&mm=1&sc=1",
         index + "?zh=" + std::string(20000, 'B') + "&mm=1&sc=1", "/news/news.php?class2=1",
-        "/soft/qelvarin/" + std::string(300, 'q') + ".html"));
+        "/soft/qelvarin/" + std::string(300, 'q') + ".html"};
+}
 
-TEST(Durability, DataSurvivesAHardKill) {
+INSTANTIATE_TEST_SUITE_P(SQLite, Malformed,
+                         ::testing::Combine(::testing::Values(StorageEngine::sqlite),
+                                            ::testing::ValuesIn(malformedTargets())));
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, Malformed,
+                         ::testing::Combine(::testing::Values(StorageEngine::postgresql),
+                                            ::testing::ValuesIn(malformedTargets())));
+
+TEST_P(Durability, DataSurvivesAHardKill) {
     ServiceProcess service;
     ASSERT_TRUE(service.addMember("张三", "abc"));
     ASSERT_TRUE(service.addRebate("张三", "小王", "20"));
@@ -89,7 +111,7 @@ TEST(Durability, DataSurvivesAHardKill) {
     EXPECT_EQ(splitText(get(service, loginTarget("张三", "abc")).text(), '*').at(0), "cw");
 }
 
-TEST(Shutdown, TerminationSignalEndsTheServiceCleanly) {
+TEST_P(Shutdown, TerminationSignalEndsTheServiceCleanly) {
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         ServiceProcess service;
         ASSERT_EQ(::kill(service.pid(), signalNumber), 0);
@@ -101,6 +123,9 @@ TEST(Shutdown, TerminationSignalEndsTheServiceCleanly) {
         EXPECT_TRUE(service.addMember("after", "1"));
     }
 }
+
+VELMORA_ON_EACH_ENGINE(Durability);
+VELMORA_ON_EACH_ENGINE(Shutdown);
 
 } // namespace
 } // namespace velmora::service::testing

@@ -74,12 +74,18 @@ inline std::string lotteryTarget(const std::string& library, bool recommendation
            (recommendation ? "&kz=2" : "");
 }
 
-// One service shared by a suite whose tests only read from it, started with `options()`: a
+// One service shared by a suite whose tests only read from it, started with `options()` by
+// the suite's first test (after the base's SetUp, which may choose its database or skip): a
 // service per test would spend most of the suite's time starting up.
 template <velmora::testing::ServiceOptions (*options)(), typename Base = ::testing::Test>
 class SharedService : public Base {
 protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(options()); }
+    void SetUp() override {
+        Base::SetUp();
+        if (!service && !::testing::Test::IsSkipped()) {
+            service = new ServiceProcess(options());
+        }
+    }
     static void TearDownTestSuite() {
         delete service;
         service = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // What a running service printed: its admin address on standard output and its event lines on
-// standard error, read from the files ServiceProcess keeps beside the database.
+// standard error, read from the files ServiceProcess keeps in its folder.
 #include "raw_connection.h"
 #include "support/service_process.h"
 
@@ -19,7 +19,7 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 }
 
 inline std::string printedBy(const velmora::testing::ServiceProcess& service, const char* name) {
-    return readWholeFile(std::filesystem::path(service.databasePath()).parent_path() / name);
+    return readWholeFile(service.folder() / name);
 }
 
 // "127.0.0.1:PORT" of the admin address; empty when the service did not print one.

@@ -1,4 +1,5 @@
 // The wallet summary in the client's two-part format and the withdrawal rules.
+#include "service_engines.h"
 #include "service_http.h"
 
 #include "wallet/wallet_summary.h"
@@ -11,6 +12,8 @@
 
 namespace velmora::service::testing {
 namespace {
+
+class DemoWallet : public OnEachEngine {};
 
 // The summary as the wallet window reads it, through its own readers.
 struct Summary {
@@ -37,7 +40,7 @@ Summary readSummary(const Text& reply) {
             parsePayoutText(payout)};
 }
 
-class Wallet : public ::testing::Test {
+class Wallet : public OnEachEngine {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service.addMember("张三", "abc"));
@@ -54,7 +57,7 @@ protected:
     ServiceProcess service;
 };
 
-TEST_F(Wallet, SummaryListsRebatesAndFigures) {
+TEST_P(Wallet, SummaryListsRebatesAndFigures) {
     const Summary s = summary();
     EXPECT_EQ(s.rebateLines, (std::vector<Text>{gbk("1.返利账号：小王  返利金额：12.5元"),
                                                 gbk("2.返利账号：lucky8  返利金额：30元")}));
@@ -64,12 +67,12 @@ TEST_F(Wallet, SummaryListsRebatesAndFigures) {
     EXPECT_EQ(s.withdrawn, "0");
 }
 
-TEST_F(Wallet, SummaryOfAWrongPasswordHasNoSummaryPart) {
+TEST_P(Wallet, SummaryOfAWrongPasswordHasNoSummaryPart) {
     EXPECT_EQ(get(service, walletTarget("张三", "abd")).text().find('|'), Text::npos);
     EXPECT_EQ(get(service, walletTarget("李四", "abc")).text().find('|'), Text::npos);
 }
 
-TEST_F(Wallet, WithdrawalMovesTheAmountToPendingAndKeepsThePayoutAccounts) {
+TEST_P(Wallet, WithdrawalMovesTheAmountToPendingAndKeepsThePayoutAccounts) {
     const auto accepted = withdraw("40", "支付宝:zs@example.com|储蓄卡:张三 6222000011112222");
     EXPECT_EQ(accepted.outcome, WithdrawalReply::Outcome::accepted);
     EXPECT_TRUE(accepted.fromService);
@@ -84,7 +87,7 @@ TEST_F(Wallet, WithdrawalMovesTheAmountToPendingAndKeepsThePayoutAccounts) {
     EXPECT_NE(list.out.find("支付宝:zs@example.com\tpending"), std::string::npos) << list.out;
 }
 
-TEST_F(Wallet, ACardNumberTypedInGroupsIsPaidToAndShownWhole) {
+TEST_P(Wallet, ACardNumberTypedInGroupsIsPaidToAndShownWhole) {
     const auto accepted = withdraw("10", "|储蓄卡:李四 6222 0200 1122 3344");
     EXPECT_EQ(accepted.outcome, WithdrawalReply::Outcome::accepted) << accepted.message;
     const Summary s = summary();
@@ -96,7 +99,7 @@ TEST_F(Wallet, ACardNumberTypedInGroupsIsPaidToAndShownWhole) {
         << list.out;
 }
 
-TEST_F(Wallet, WithdrawalRefusals) {
+TEST_P(Wallet, WithdrawalRefusals) {
     struct Case {
         const char* name;
         std::string amount;
@@ -137,7 +140,7 @@ TEST_F(Wallet, WithdrawalRefusals) {
     EXPECT_EQ(wrongPassword.outcome, WithdrawalReply::Outcome::refused);
 }
 
-TEST_F(Wallet, OnlyOnePendingWithdrawalAndDecisionsSettleIt) {
+TEST_P(Wallet, OnlyOnePendingWithdrawalAndDecisionsSettleIt) {
     constexpr auto accepted = WithdrawalReply::Outcome::accepted;
     constexpr auto refused = WithdrawalReply::Outcome::refused;
     EXPECT_EQ(withdraw("10", "|储蓄卡:张三 6222020011223344").outcome, accepted);
@@ -154,7 +157,7 @@ TEST_F(Wallet, OnlyOnePendingWithdrawalAndDecisionsSettleIt) {
     EXPECT_EQ(s.withdrawn, "42");
 }
 
-TEST_F(Wallet, ParallelWithdrawalsOfTheWholeBalanceOnlyOneSucceeds) {
+TEST_P(Wallet, ParallelWithdrawalsOfTheWholeBalanceOnlyOneSucceeds) {
     ASSERT_TRUE(service.addRebate("张三", "阿强", "7.5")); // balance 50
     constexpr int attempts = 24;
     std::atomic<int> accepted{0};
@@ -177,12 +180,15 @@ TEST_F(Wallet, ParallelWithdrawalsOfTheWholeBalanceOnlyOneSucceeds) {
     EXPECT_EQ(s.pending, "50");
 }
 
-TEST(DemoWallet, DemoMemberHasRebates) {
+TEST_P(DemoWallet, DemoMemberHasRebates) {
     ServiceProcess service(velmora::testing::withDemo());
     const Summary s = readSummary(get(service, walletTarget("demo", "12345")).text());
     EXPECT_EQ(s.rebateLines.size(), 3u);
     EXPECT_EQ(s.balance, "50.5");
 }
+
+VELMORA_ON_EACH_ENGINE(Wallet);
+VELMORA_ON_EACH_ENGINE(DemoWallet);
 
 } // namespace
 } // namespace velmora::service::testing

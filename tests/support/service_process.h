@@ -16,6 +16,11 @@
 //   service.addRebate("张三", "lucky8", "12.5");  // member, referred account, yuan
 //   service.run({"withdrawals"});                 // any subcommand against the same database
 //
+// The database is a SQLite file in the temporary folder, unless the options name one
+// (`database`, e.g. a PostgreSQL URI; two services given the same one share it) or a
+// ServiceDatabases source is installed (serviceDatabases()), which then gives each service a
+// fresh database of its own and takes it back when the service ends.
+//
 // Texts given here are UTF-8 (as the service speaks); the client's request form and GBK are
 // the client's business. The constructor throws std::runtime_error when the service does not
 // come up; the destructor kills the process (SIGKILL, by pid), waits for it and removes the
@@ -53,7 +58,25 @@ struct ServiceOptions {
     std::string importCsv;
     // More options for "serve", e.g. {"--latest-version", "4.3"}.
     std::vector<std::string> serveArguments;
+    // What --db names; empty: see serviceDatabases(), else a SQLite file in the folder.
+    std::string database;
 };
+
+// Where services get a database when their options name none.
+class ServiceDatabases {
+public:
+    virtual ~ServiceDatabases() = default;
+    // A fresh, empty database: what --db takes.
+    virtual std::string create() = 0;
+    virtual void release(const std::string& database) = 0;
+};
+
+// The source for services started from now on; null (the default): SQLite files. The source
+// must outlive the services it gave databases to.
+inline ServiceDatabases*& serviceDatabases() {
+    static ServiceDatabases* current = nullptr;
+    return current;
+}
 
 inline ServiceOptions withDemo() {
     ServiceOptions options;
@@ -81,6 +104,10 @@ public:
             throw std::runtime_error("cannot create a temporary folder");
         }
         folder_ = pattern;
+        if (options_.database.empty() && serviceDatabases()) {
+            databases_ = serviceDatabases();
+            options_.database = databases_->create();
+        }
         if (!options_.importCsv.empty()) {
             const auto imported = run({"import-draws", options_.importCsv});
             if (imported.exitStatus != 0) {
@@ -95,13 +122,25 @@ public:
 
     ~ServiceProcess() {
         kill();
+        if (databases_) {
+            try {
+                databases_->release(options_.database);
+            } catch (const std::exception&) {
+                // Left to go with the test's database server.
+            }
+        }
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
 
     const std::string& hostPort() const { return hostPort_; }
     std::string baseUrl() const { return "http://" + hostPort_; }
-    std::string databasePath() const { return (folder_ / "service.db").string(); }
+    // What --db names: the SQLite file, or the database the options or the source gave.
+    std::string databasePath() const {
+        return options_.database.empty() ? (folder_ / "service.db").string() : options_.database;
+    }
+    // The service's temporary folder, for a test's own files too.
+    const std::filesystem::path& folder() const { return folder_; }
     pid_t pid() const { return pid_; }
 
     // Runs `velmora-service SUBCOMMAND --db <this database> ARGS...` and waits for it.
@@ -215,6 +254,7 @@ private:
     }
 
     ServiceOptions options_;
+    ServiceDatabases* databases_ = nullptr;
     std::filesystem::path folder_;
     std::string hostPort_;
     pid_t pid_ = -1;
