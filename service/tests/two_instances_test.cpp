@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,9 @@ const std::string busyText = "服务器繁忙，请稍后重试";
 ServiceOptions onDatabase(const std::string& uri) {
     ServiceOptions options;
     options.database = uri;
+    // A request waiting for a free thread counts against the header deadline and the idle
+    // time: 48 key derivations at once in a sanitizer build on a busy machine outlast both.
+    options.serveArguments = {"--header-timeout", "300", "--keep-alive", "300"};
     return options;
 }
 
@@ -52,6 +57,12 @@ std::vector<std::string> walletFigures(const ServiceProcess& service, const std:
     }
     figures.push_back(rest);
     return figures;
+}
+
+// What a service wrote to standard error: its refusals and failures, for a failing test to show.
+std::string serviceEvents(const ServiceProcess& service) {
+    std::ifstream file(service.folder() / "serve.err");
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 int pendingRows(const ServiceProcess& service) {
@@ -129,14 +140,15 @@ TEST_F(TwoInstances, ParallelWithdrawalsOfTheWholeBalanceAcceptExactlyOne) {
 
     int accepted = 0;
     for (const HttpReply& reply : replies) {
-        EXPECT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(reply.status, 200)
+            << reply.body << serviceEvents(*first) << serviceEvents(*second);
         if (reply.body.rfind("cg*", 0) == 0) {
             ++accepted;
         } else {
             EXPECT_EQ(reply.body.rfind("sb*", 0), 0u) << reply.body;
         }
     }
-    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(accepted, 1) << serviceEvents(*first) << serviceEvents(*second);
     for (const ServiceProcess* instance : {first.get(), second.get()}) {
         const auto figures = walletFigures(*instance, "张三", "abc");
         ASSERT_EQ(figures.size(), 4u);
