@@ -31,6 +31,13 @@ void advanceDrawsGeneration(Connection& connection) {
             "UPDATE meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
             "WHERE key = 'draws_generation'")
         .run();
+    if (connection.engine() == Engine::postgresql) {
+        // The new value travels with the news, so listeners need not ask for it.
+        connection
+            .prepare("SELECT pg_notify(?1, value) FROM meta WHERE key = 'draws_generation'")
+            .bind(1, drawsChangedChannel)
+            .run();
+    }
 }
 
 std::optional<Draw> latestDraw(Connection& connection) {

@@ -19,7 +19,10 @@ struct Draw {
 // Grows whenever draws are added, by this process or another, so cached answers can tell
 // whether the history they were computed from is still current.
 std::int64_t drawsGeneration(Connection& connection);
+// On PostgreSQL also tells the other instances the new value when the transaction commits, on
+// this channel.
 void advanceDrawsGeneration(Connection& connection);
+inline constexpr const char* drawsChangedChannel = "velmora_draws";
 
 std::optional<Draw> latestDraw(Connection& connection);
 std::optional<Draw> drawBefore(Connection& connection, const Draw& draw);

@@ -42,8 +42,15 @@ std::optional<int> libraryMonths(const ServiceContext& context, const Query& que
 }
 
 namespace {
+// The generation the cached answers are checked against: the watched one where there is one
+// (no query per request on a shared database), else the database's.
+std::int64_t currentGeneration(ServiceContext& context, Connection& connection) {
+    const auto watched = context.drawsWatch.current();
+    return watched ? *watched : drawsGeneration(connection);
+}
+
 std::string pastDrawsFor(ServiceContext& context, Connection& connection, int months) {
-    const std::int64_t generation = drawsGeneration(connection);
+    const std::int64_t generation = currentGeneration(context, connection);
     if (auto cached = context.recommendations.find(CachedAnswer::pastDraws, months, generation)) {
         return *cached;
     }
@@ -89,7 +96,7 @@ std::string updateCheckReply(const ServiceContext& context) {
 }
 
 std::string recommendationFor(ServiceContext& context, Connection& connection, int months) {
-    const std::int64_t generation = drawsGeneration(connection);
+    const std::int64_t generation = currentGeneration(context, connection);
     if (auto cached =
             context.recommendations.find(CachedAnswer::recommendation, months, generation)) {
         return *cached;

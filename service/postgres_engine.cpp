@@ -124,16 +124,11 @@ private:
 class PostgresConnection final : public ConnectionEngine {
 public:
     explicit PostgresConnection(const std::string& uri) {
-        const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-        const char* values[] = {connectSeconds, "velmora-service", uri.c_str(), nullptr};
-        connection_ = PQconnectdbParams(keys, values, 1);
-        if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
-            const std::string message =
-                connection_ ? trimmed(PQerrorMessage(connection_)) : "out of memory";
-            PQfinish(connection_);
-            throw DatabaseUnavailable("cannot connect to PostgreSQL: " + message);
+        std::string error;
+        connection_ = connectPostgres(uri, error);
+        if (!connection_) {
+            throw DatabaseUnavailable("cannot connect to PostgreSQL: " + error);
         }
-        PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
     }
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -204,6 +199,19 @@ std::string postgresTargetProblem(const std::string& uri) {
     return password ? "a password does not belong in the database URI (anyone can read the "
                       "command line); put it in PGPASSFILE or PGPASSWORD"
                     : "";
+}
+
+PGconn* connectPostgres(const std::string& uri, std::string& error) {
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {connectSeconds, "velmora-service", uri.c_str(), nullptr};
+    PGconn* connection = PQconnectdbParams(keys, values, 1);
+    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        error = connection ? trimmed(PQerrorMessage(connection)) : "out of memory";
+        PQfinish(connection);
+        return nullptr;
+    }
+    PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
+    return connection;
 }
 
 std::unique_ptr<ConnectionEngine> openPostgres(const std::string& uri) {

@@ -1,6 +1,7 @@
 #pragma once
 // What every request handler shares: settings, the database and the in-memory caches.
 #include "service/database.h"
+#include "service/draws_generation_watch.h"
 #include "service/login_throttle.h"
 #include "service/members.h"
 #include "service/metrics.h"
@@ -15,7 +16,8 @@ namespace velmora::service {
 struct ServiceContext {
     explicit ServiceContext(ServiceSettings chosen)
         : settings(std::move(chosen)), pool(settings.databasePath, settings.threads),
-          loginThrottle(std::chrono::seconds(settings.loginLockSeconds), metrics) {}
+          loginThrottle(std::chrono::seconds(settings.loginLockSeconds), metrics),
+          drawsWatch(settings.databasePath) {}
 
     // `listenPort` holds the bound port once the service listens.
     ServiceSettings settings;
@@ -26,6 +28,7 @@ struct ServiceContext {
     RecommendationCache recommendations;
     Metrics metrics;
     LoginThrottle loginThrottle;
+    DrawsGenerationWatch drawsWatch;
 };
 
 } // namespace velmora::service

@@ -71,7 +71,9 @@ TEST_P(PredictionRecord, AServedPredictionIsFixedAndRevealedOnlyAfterItsDraw) {
     const auto imported = service.run(
         {"import-draws", folder.resultsFile("draw.csv", "2020-10-13,20100,5 6 0 0 2 1 7\n")});
     ASSERT_EQ(imported.exitStatus, 0) << imported.out;
-    const auto next = get(service, lotteryTarget("2", true));
+    const auto next = testing::getOnce(service, lotteryTarget("2", true), [&](const auto& reply) {
+        return records(reply.body).back() != pieces.back();
+    });
     EXPECT_NE(records(next.body).back(), pieces.back());
 
     const auto record = get(service, recordTarget + "?sc=2&n=10");

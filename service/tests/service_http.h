@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace velmora::service::testing {
 
@@ -36,6 +38,19 @@ inline HttpReply get(const std::string& hostPort, const std::string& target) {
 
 inline HttpReply get(const ServiceProcess& service, const std::string& target) {
     return get(service.hostPort(), target);
+}
+
+// The reply to `target` once `arrived(reply)` holds, or the last reply after 20 s: a service on
+// a shared database hears of draws another process imported a moment after their commit.
+template <typename Condition>
+HttpReply getOnce(const ServiceProcess& service, const std::string& target, Condition arrived) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HttpReply reply = get(service, target);
+    while (!arrived(reply) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+        reply = get(service, target);
+    }
+    return reply;
 }
 
 // A UTF-8 text in request form.
