@@ -174,10 +174,12 @@ TEST_F(TwoInstances, WrongPasswordsAtOneInstanceCloseTheAccountAtTheOther) {
 TEST_F(TwoInstances, ImportedDrawsAreServedAlikeByBoth) {
     const auto imported = first->run({"import-draws", realDrawsFile()});
     ASSERT_EQ(imported.exitStatus, 0) << imported.err;
+    // Each instance hears of the import a moment after its commit.
     const std::string draws = lotteryTarget("36", false);
-    const std::string fromFirst = get(*first, draws).body;
-    EXPECT_EQ(fromFirst.rfind("20100*", 0), 0u) << fromFirst.substr(0, 80);
-    EXPECT_EQ(get(*second, draws).body, fromFirst);
+    const auto newest = [](const HttpReply& reply) { return reply.body.rfind("20100*", 0) == 0; };
+    const std::string fromFirst = getOnce(*first, draws, newest).body;
+    EXPECT_TRUE(newest({200, fromFirst})) << fromFirst.substr(0, 80);
+    EXPECT_EQ(getOnce(*second, draws, newest).body, fromFirst);
     // The recommendation is fixed once, with its commitment, for whichever instance asks.
     const std::string recommendation = get(*second, lotteryTarget("36", true)).body;
     EXPECT_NE(recommendation.find("c="), std::string::npos) << recommendation;
