@@ -2,6 +2,7 @@
 
 #include "net/request.h"
 #include "platform/held_close_requests.h"
+#include "platform/posted_events.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -61,7 +62,7 @@ std::optional<std::string> BlockingCalls::run(const Work& work) {
     std::thread worker([&] {
         result = work(cancelled);
         finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        postFromWorker(&loop, new QEvent(QEvent::Quit)); // the loop quits on it
     });
     if (!finished) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -6,7 +6,9 @@
 # and leaves the reproducer as build/fuzz/artifacts/HARNESS/crash-*; replay it with
 # build/fuzz/fuzz/HARNESS FILE.
 #
-# FUZZ_JOBS=N runs N harnesses at a time (default 1). FUZZ_MERGE=1 runs nothing but adds to
+# FUZZ_JOBS=N runs N harnesses at a time (default 1). FUZZ_TIMEOUT=S counts an input that runs
+# longer than S seconds (default 25) as a hang; raise it for a long run at low priority on a busy
+# machine, where a starved fuzzer otherwise reports the wait as a hang. FUZZ_MERGE=1 runs nothing but adds to
 # fuzz/corpus/HARNESS the inputs of build/fuzz/corpus/HARNESS that reach something new (libFuzzer's
 # -merge=1), to keep what a long run found.
 set -euo pipefail
@@ -60,7 +62,7 @@ run_harness() {
   local artifacts="build/fuzz/artifacts/$harness"
   mkdir -p "$corpus" "$artifacts"
   rm -f "$artifacts/failed"
-  if ! "build/fuzz/fuzz/$harness" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  if ! "build/fuzz/fuzz/$harness" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-25}" -rss_limit_mb=2048 \
       -dict="fuzz/dict/$(dictionary_of "$harness").dict" -artifact_prefix="$artifacts/" \
       -print_final_stats=1 "$corpus" "fuzz/corpus/$harness" >"$artifacts/log" 2>&1; then
     touch "$artifacts/failed"

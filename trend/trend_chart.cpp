@@ -35,14 +35,12 @@ TrendChart::TrendChart(QWidget* parent) : QAbstractScrollArea(parent) {
 void TrendChart::setTable(TrendTable table) {
     m_table = std::move(table);
     m_statistics = trendStatistics(m_table);
-    dropBands();
     updateScrollRanges();
     viewport()->update();
 }
 
 void TrendChart::setOptions(const TrendOptions& options) {
     m_options = options;
-    dropBands();
     updateScrollRanges();
     viewport()->update();
 }
@@ -86,15 +84,9 @@ void TrendChart::updateScrollRanges() {
     horizontal->setRange(0, std::max(0, G(m_options).width() - viewport()->width()));
 }
 
-void TrendChart::dropBands() {
-    m_headerBand = QPixmap();
-    m_statisticsBand = QPixmap();
-}
-
 void TrendChart::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const bool wasAtNewest = verticalScrollBar()->value() == verticalScrollBar()->maximum();
-    dropBands();
     updateScrollRanges();
     if (wasAtNewest) {
         scrollToNewest();
@@ -102,37 +94,9 @@ void TrendChart::resizeEvent(QResizeEvent* event) {
 }
 
 void TrendChart::scrollContentsBy(int dx, int dy) {
+    Q_UNUSED(dx);
     Q_UNUSED(dy);
-    if (dx != 0) {
-        dropBands();
-    }
     viewport()->update();
-}
-
-const QPixmap& TrendChart::headerBand() {
-    if (m_headerBand.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        const int width = viewport()->width();
-        m_headerBand = QPixmap(QSize(width, G::headerHeight) * ratio);
-        m_headerBand.setDevicePixelRatio(ratio);
-        QPainter painter(&m_headerBand);
-        TrendChartPainter(m_table, m_statistics, m_options, m_glyphs)
-            .paintHeader(painter, 0, horizontalScrollBar()->value(), width);
-    }
-    return m_headerBand;
-}
-
-const QPixmap& TrendChart::statisticsBand() {
-    if (m_statisticsBand.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        const int width = viewport()->width();
-        m_statisticsBand = QPixmap(QSize(width, G::statisticsHeight) * ratio);
-        m_statisticsBand.setDevicePixelRatio(ratio);
-        QPainter painter(&m_statisticsBand);
-        TrendChartPainter(m_table, m_statistics, m_options, m_glyphs)
-            .paintStatistics(painter, 0, horizontalScrollBar()->value(), width);
-    }
-    return m_statisticsBand;
 }
 
 void TrendChart::paintEvent(QPaintEvent* event) {
@@ -145,18 +109,21 @@ void TrendChart::paintEvent(QPaintEvent* event) {
     m_glyphs.prepare(devicePixelRatioF());
     const int width = viewport()->width();
     const int height = viewport()->height();
-    painter.drawPixmap(0, 0, headerBand());
+    const int xShift = horizontalScrollBar()->value();
     const int area = rowsAreaHeight();
     const auto [first, last] = visibleRows();
+    // The bands are painted each time rather than kept as pictures: from the glyph cache they
+    // cost little, and a picture of each would hold half a megabyte.
+    const TrendChartPainter chartPainter(m_table, m_statistics, m_options, m_glyphs);
     painter.save();
     painter.setClipRect(0, G::headerHeight, width, area);
     // Rows end before the area does in a short history: the rest is plain background.
     painter.fillRect(QRect(0, G::headerHeight, width, area), Qt::white);
-    TrendChartPainter(m_table, m_statistics, m_options, m_glyphs)
-        .paintRows(painter, first, last, G::headerHeight - verticalScrollBar()->value(),
-                   horizontalScrollBar()->value(), width);
+    chartPainter.paintRows(painter, first, last, G::headerHeight - verticalScrollBar()->value(),
+                           xShift, width);
     painter.restore();
-    painter.drawPixmap(0, height - G::statisticsHeight, statisticsBand());
+    chartPainter.paintHeader(painter, 0, xShift, width);
+    chartPainter.paintStatistics(painter, height - G::statisticsHeight, xShift, width);
 }
 
 void TrendChart::paintEmpty(QPainter& painter) const {

@@ -8,7 +8,6 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
-#include <QPixmap>
 
 #include <utility>
 
@@ -45,9 +44,6 @@ protected:
 private:
     int rowsAreaHeight() const;
     void updateScrollRanges();
-    void dropBands();
-    const QPixmap& headerBand();
-    const QPixmap& statisticsBand();
     void paintEmpty(QPainter& painter) const;
     // What a tooltip says about the cell under a viewport point; empty where there is none.
     QString cellTip(QPoint at) const;
@@ -56,9 +52,6 @@ private:
     TrendStatistics m_statistics{};
     TrendOptions m_options;
     TrendGlyphs m_glyphs;
-    // The bands that do not scroll vertically, painted once per size, scroll or data.
-    QPixmap m_headerBand;
-    QPixmap m_statisticsBand;
 };
 
 } // namespace velmora

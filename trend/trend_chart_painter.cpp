@@ -3,10 +3,12 @@
 #include "net/qt_text.h"
 #include "ui/main/design_fonts.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -44,6 +46,16 @@ QColor lineColour(int position) {
     const QColor colour = positionColour(position);
     const auto soften = [](int channel) { return channel + (255 - channel) * 2 / 5; };
     return QColor(soften(colour.red()), soften(colour.green()), soften(colour.blue()));
+}
+
+// Two faces for everything the chart writes: each further face or size is one more font to load
+// and one more set of glyphs to rasterise before the first paint.
+QFont numberFont() {
+    return songFont(12);
+}
+
+QFont labelFont() {
+    return heiFont(12, true);
 }
 
 QRect cellRect(int left, int top) {
@@ -90,37 +102,89 @@ TrendGeometry::TrendGeometry(const TrendOptions& options) {
     m_cellsWidth = left;
 }
 
+struct TrendGlyphs::Faces {
+    DigitFace numbers{numberFont()};
+    DigitFace labels{labelFont()};
+};
+
+TrendGlyphs::TrendGlyphs() = default;
+TrendGlyphs::~TrendGlyphs() = default;
+
+void TrendGlyphs::drawLabel(QPainter& painter, const QRect& box, const QString& text,
+                            Qt::Alignment alignment) const {
+    auto laidOut = m_labels.find(text);
+    if (laidOut == m_labels.end()) {
+        // Captions change with the library; a handful of them is all a window ever shows.
+        if (m_labels.size() >= keptLabels) {
+            m_labels.clear();
+        }
+        QStaticText label(text);
+        label.setTextFormat(Qt::PlainText);
+        label.prepare(painter.transform(), painter.font());
+        laidOut = m_labels.insert(text, label);
+    }
+    const QSizeF size = laidOut->size();
+    const qreal left = alignment.testFlag(Qt::AlignHCenter)
+                           ? box.left() + (box.width() - size.width()) / 2
+                           : box.left();
+    painter.drawStaticText(
+        QPointF(std::round(left), box.top() + (box.height() - size.height()) / 2), *laidOut);
+}
+
+const DigitFace& TrendGlyphs::numberFace() const {
+    return m_faces->numbers;
+}
+
+const DigitFace& TrendGlyphs::labelFace() const {
+    return m_faces->labels;
+}
+
 void TrendGlyphs::prepare(qreal pixelRatio) {
+    if (!m_faces) {
+        m_faces = std::make_unique<const Faces>();
+    }
     if (pixelRatio == m_pixelRatio) {
         return;
     }
     m_pixelRatio = pixelRatio;
-    // One picture and one painter for all of them: a painter per glyph costs more than the
-    // glyphs themselves.
     m_atlas = QPixmap(QSize(cachedNumbers * G::cellWidth, atlasRows * G::rowHeight) * pixelRatio);
     m_atlas.setDevicePixelRatio(pixelRatio);
     m_atlas.fill(Qt::transparent);
+    paintAtlas();
+}
+
+void TrendGlyphs::paintAtlas() {
+    // One painter for all of them: a painter per glyph costs more than the glyphs themselves.
     QPainter painter(&m_atlas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFont numberFont = songFont(12);
-    const QFont statisticFont = songFont(11);
+    painter.setPen(omissionColour);
     for (int value = 0; value < cachedNumbers; ++value) {
-        painter.setFont(numberFont);
-        painter.setPen(omissionColour);
-        painter.drawText(slot(numberRow, value), Qt::AlignCenter, QString::number(value));
-        painter.setFont(statisticFont);
-        painter.setPen(statisticColour);
-        painter.drawText(slot(statisticRow, value), Qt::AlignCenter, QString::number(value));
+        m_faces->numbers.draw(painter, slot(numberRow, value), value);
     }
-    painter.setFont(heiFont(12, true));
+    painter.setPen(statisticColour);
+    for (int value = 0; value < cachedNumbers; ++value) {
+        m_faces->numbers.draw(painter, slot(statisticRow, value), value);
+    }
     for (int position = 0; position < trendPositions; ++position) {
+        // A position's ten balls share one disc, drawn once and copied.
+        QImage disc(QSize(G::cellWidth, G::rowHeight) * m_pixelRatio,
+                    QImage::Format_ARGB32_Premultiplied);
+        disc.setDevicePixelRatio(m_pixelRatio);
+        disc.fill(Qt::transparent);
+        {
+            QPainter discPainter(&disc);
+            discPainter.setRenderHint(QPainter::Antialiasing);
+            discPainter.setPen(Qt::NoPen);
+            discPainter.setBrush(positionColour(position));
+            discPainter.drawEllipse(
+                QRectF(0, 0, G::cellWidth, G::rowHeight).adjusted(1.5, 1.5, -1.5, -1.5));
+        }
         for (int digit = 0; digit < trendDigits; ++digit) {
-            const QRect cell = slot(ballRow, position * trendDigits + digit);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(positionColour(position));
-            painter.drawEllipse(QRectF(cell).adjusted(1.5, 1.5, -1.5, -1.5));
+            const QRect ball = slot(ballRow, position * trendDigits + digit);
+            painter.drawImage(ball.topLeft(), disc);
             painter.setPen(Qt::white);
-            painter.drawText(cell, Qt::AlignCenter, QString::number(digit));
+            m_faces->labels.draw(painter, ball, digit);
+            painter.setPen(positionColour(position));
+            m_faces->labels.draw(painter, slot(headerRow, position * trendDigits + digit), digit);
         }
     }
 }
@@ -144,26 +208,25 @@ TrendChartPainter::TrendChartPainter(const TrendTable& table, const TrendStatist
 void TrendChartPainter::paintHeader(QPainter& painter, int top, int xShift, int width) const {
     painter.fillRect(QRect(0, top, width, G::rowHeight), headerBackground);
     painter.fillRect(QRect(0, top + G::rowHeight, width, G::rowHeight), digitHeaderBackground);
-    painter.setFont(heiFont(13));
+    painter.setFont(labelFont());
     for (int position = 0; position < trendPositions; ++position) {
         const int left = m_geometry.blockLeft(position);
         if (left < 0) {
             continue;
         }
         painter.setPen(Qt::white);
-        painter.drawText(QRect(left - xShift, top, trendDigits * G::cellWidth, G::rowHeight),
-                         Qt::AlignCenter, positionNames[position]);
-        painter.setPen(positionColour(position));
+        m_glyphs.drawLabel(painter,
+                           QRect(left - xShift, top, trendDigits * G::cellWidth, G::rowHeight),
+                           positionNames[position], Qt::AlignCenter);
         for (int digit = 0; digit < trendDigits; ++digit) {
-            painter.drawText(
-                cellRect(m_geometry.cellLeft(position, digit) - xShift, top + G::rowHeight),
-                Qt::AlignCenter, QString::number(digit));
+            m_glyphs.drawHeaderDigit(painter, m_geometry.cellLeft(position, digit) - xShift,
+                                     top + G::rowHeight, position, digit);
         }
     }
     painter.fillRect(QRect(0, top, G::labelWidth, G::headerHeight), headerBackground);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(0, top, G::labelWidth, G::headerHeight), Qt::AlignCenter,
-                     QStringLiteral("期号"));
+    m_glyphs.drawLabel(painter, QRect(0, top, G::labelWidth, G::headerHeight),
+                       QStringLiteral("期号"), Qt::AlignCenter);
 }
 
 void TrendChartPainter::paintRows(QPainter& painter, int first, int last, int rowZeroTop,
@@ -221,7 +284,6 @@ void TrendChartPainter::paintCells(QPainter& painter, int first, int last, int r
         return;
     }
     painter.setPen(omissionColour);
-    painter.setFont(songFont(11));
     for (int row = first; row <= last; ++row) {
         const OmissionRow& omissions = m_table.omissions[static_cast<std::size_t>(row)];
         const int top = rowZeroTop + row * G::rowHeight;
@@ -239,8 +301,7 @@ void TrendChartPainter::paintCells(QPainter& painter, int first, int last, int r
                 if (omission < TrendGlyphs::cachedNumbers) {
                     m_glyphs.drawNumber(painter, left, top, omission);
                 } else {
-                    painter.drawText(cellRect(left, top), Qt::AlignCenter,
-                                     QString::number(omission));
+                    m_glyphs.numberFace().draw(painter, cellRect(left, top), omission);
                 }
             }
         }
@@ -287,11 +348,13 @@ void TrendChartPainter::paintPeriods(QPainter& painter, int first, int last, int
     painter.fillRect(QRect(0, top, G::labelWidth, (last - first + 1) * G::rowHeight),
                      labelBackground);
     painter.setPen(QColor(0x33, 0x3d, 0x4a));
-    painter.setFont(songFont(12));
+    painter.setFont(numberFont());
     for (int row = first; row <= last; ++row) {
-        painter.drawText(QRect(0, rowZeroTop + row * G::rowHeight, G::labelWidth, G::rowHeight),
-                         Qt::AlignCenter,
-                         toQString(m_table.draws[static_cast<std::size_t>(row)].period));
+        const QRect cell(0, rowZeroTop + row * G::rowHeight, G::labelWidth, G::rowHeight);
+        const QString period = toQString(m_table.draws[static_cast<std::size_t>(row)].period);
+        if (!m_glyphs.numberFace().draw(painter, cell, period)) {
+            painter.drawText(cell, Qt::AlignCenter, period);
+        }
     }
     painter.setPen(fifthRowColour);
     painter.drawLine(G::labelWidth - 1, top, G::labelWidth - 1,
@@ -312,18 +375,15 @@ void TrendChartPainter::paintStatistics(QPainter& painter, int top, int xShift, 
     painter.setPen(fifthRowColour);
     painter.drawLine(0, top, width, top);
     painter.setPen(QColor(0x6b, 0x4e, 0x16));
-    painter.setFont(songFont(12));
-    painter.drawText(QRect(6, top, width - 12, G::rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     chanceCaption());
+    painter.setFont(numberFont());
+    m_glyphs.drawLabel(painter, QRect(6, top, width - 12, G::rowHeight), chanceCaption(),
+                       Qt::AlignLeft);
     for (int index = 0; index < G::statisticRows; ++index) {
         paintStatisticRow(painter, index, top + (index + 1) * G::rowHeight, xShift);
     }
 }
 
 void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top, int xShift) const {
-    const QFont plain = songFont(11);
-    QFont bold = plain;
-    bold.setBold(true);
     for (int position = 0; position < trendPositions; ++position) {
         if (m_geometry.blockLeft(position) < 0) {
             continue;
@@ -340,23 +400,21 @@ void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top,
             if (index == 0 && m_table.rowCount() > 0 && !m_chance.holds(value)) {
                 const QColor mark = value > m_chance.high ? aboveChance : belowChance;
                 painter.fillRect(cell.adjusted(1, 1, -1, -1), mark.lighter(185));
-                painter.setFont(bold);
                 painter.setPen(mark);
-                painter.drawText(cell, Qt::AlignCenter, QString::number(value));
+                m_glyphs.labelFace().draw(painter, cell, value);
             } else if (value < TrendGlyphs::cachedNumbers) {
                 m_glyphs.drawStatisticNumber(painter, cell.left(), cell.top(), value);
             } else {
-                painter.setFont(plain);
                 painter.setPen(statisticColour);
-                painter.drawText(cell, Qt::AlignCenter, QString::number(value));
+                m_glyphs.numberFace().draw(painter, cell, value);
             }
         }
     }
     painter.fillRect(QRect(0, top, G::labelWidth, G::rowHeight), statisticsBackground);
-    painter.setFont(heiFont(12));
+    painter.setFont(labelFont());
     painter.setPen(QColor(0x6b, 0x4e, 0x16));
-    painter.drawText(QRect(0, top, G::labelWidth, G::rowHeight), Qt::AlignCenter,
-                     statisticNames[index]);
+    m_glyphs.drawLabel(painter, QRect(0, top, G::labelWidth, G::rowHeight), statisticNames[index],
+                       Qt::AlignCenter);
 }
 
 } // namespace velmora

@@ -1,16 +1,20 @@
 #pragma once
 // Painting of the trend chart, shared by the window's scroll area (visible rows only) and the
 // picture export (all rows): the geometry of its columns and bands, and the cells themselves.
+#include "trend/digit_face.h"
 #include "trend/trend_statistics.h"
 #include "trend/trend_table.h"
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
 #include <bitset>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -58,14 +62,21 @@ private:
     int m_visibleCount = 0;
 };
 
-// Small pictures every row repeats (numbers, balls), drawn once per pixel ratio so a repaint
-// copies pixels instead of laying out text.
+// Small pictures every row repeats (numbers, balls, the digits over the columns), drawn once per
+// pixel ratio so a repaint copies pixels instead of laying out text, and the digit faces for the
+// numbers no picture holds.
 class TrendGlyphs {
 public:
     static constexpr int cachedNumbers = 100;
 
+    TrendGlyphs();
+    ~TrendGlyphs();
+    TrendGlyphs(const TrendGlyphs&) = delete;
+    TrendGlyphs& operator=(const TrendGlyphs&) = delete;
+
     void prepare(qreal pixelRatio);
-    // An omission count in the rows (below cachedNumbers), a statistic's value, a ball.
+    // An omission count in the rows (below cachedNumbers), a statistic's value, a ball, a digit
+    // of the header.
     void drawNumber(QPainter& painter, int left, int top, int value) const {
         draw(painter, left, top, numberRow, value);
     }
@@ -75,16 +86,35 @@ public:
     void drawBall(QPainter& painter, int left, int top, int position, int digit) const {
         draw(painter, left, top, ballRow, position * trendDigits + digit);
     }
+    void drawHeaderDigit(QPainter& painter, int left, int top, int position, int digit) const {
+        draw(painter, left, top, headerRow, position * trendDigits + digit);
+    }
+
+    // `text` in the painter's font and pen, centred vertically in `box` and horizontally as
+    // `alignment` says (centred or from the left). Its layout is kept for later paints.
+    void drawLabel(QPainter& painter, const QRect& box, const QString& text,
+                   Qt::Alignment alignment) const;
+
+    // The face of the numbers and periods, and the bold face of the labels and marked counts.
+    const DigitFace& numberFace() const;
+    const DigitFace& labelFace() const;
 
 private:
     static constexpr int numberRow = 0;
     static constexpr int statisticRow = 1;
     static constexpr int ballRow = 2;
-    static constexpr int atlasRows = 3;
+    static constexpr int headerRow = 3;
+    static constexpr int atlasRows = 4;
 
+    struct Faces;
     static QRect slot(int row, int index);
     void draw(QPainter& painter, int left, int top, int row, int index) const;
+    void paintAtlas();
 
+    static constexpr int keptLabels = 32;
+
+    std::unique_ptr<const Faces> m_faces; // loaded at the first prepare
+    mutable QHash<QString, QStaticText> m_labels;
     qreal m_pixelRatio = 0.0;
     QPixmap m_atlas; // a row of cells per kind of glyph
 };

@@ -71,7 +71,7 @@ void TrendWindow::createControls() {
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("走势说明标签"));
-    m_summary->setFont(heiFont(14));
+    m_summary->setFont(heiFont(14, true));
     bar->addWidget(m_summary);
     bar->addSpacing(12);
     m_showOmissions =

@@ -2,6 +2,7 @@
 
 #include "net/http_client.h"
 #include "net/qt_text.h"
+#include "platform/posted_events.h"
 #include "ui/main/html_page.h"
 
 #include <QCoreApplication>
@@ -46,9 +47,9 @@ QString smallNote(const QString& text) {
         .arg(text.toHtmlEscaped());
 }
 
-// A load reports to the GUI thread by posted events only: posting goes through the receiver's
-// event queue, whose lock orders everything the load wrote before what the GUI thread reads,
-// and an event is deleted on the GUI thread, once delivered or with its receiver.
+// A load reports to the GUI thread by posted events only (platform/posted_events.h): the queue
+// orders everything the load wrote before what the GUI thread reads, and an event is deleted on
+// the GUI thread, once delivered or with its receiver.
 QEvent::Type pageArrivedType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
@@ -110,7 +111,7 @@ public:
             load(*cancelled);
             finished->store(true);
             // Joins this thread soon, rather than at the next load.
-            QCoreApplication::postEvent(this, new QEvent(loadOverType()));
+            postFromWorker(this, new QEvent(loadOverType()));
         });
         const std::lock_guard lock(m_mutex);
         m_running.push_back({std::move(thread), std::move(finished), cancelled});
@@ -119,6 +120,7 @@ public:
 
 protected:
     void customEvent(QEvent* event) override {
+        receivePostedEvent(event);
         if (event->type() == loadOverType()) {
             reapFinished();
         }
@@ -199,7 +201,7 @@ void HtmlView::navigate(const QString& address) {
                 }
                 const std::lock_guard lock(mailbox->mutex);
                 if (HtmlView* view = mailbox->view) {
-                    QCoreApplication::postEvent(view, new PageArrived(generation, std::move(page)));
+                    postFromWorker(view, new PageArrived(generation, std::move(page)));
                 }
             });
     } catch (const std::system_error&) {
@@ -208,6 +210,7 @@ void HtmlView::navigate(const QString& address) {
 }
 
 void HtmlView::customEvent(QEvent* event) {
+    receivePostedEvent(event);
     if (event->type() == pageArrivedType()) {
         const auto* arrived = static_cast<const PageArrived*>(event);
         showReply(arrived->generation, arrived->page.html, arrived->page.ok);
