@@ -121,8 +121,8 @@ ConnectionPool::Lease ConnectionPool::acquire() {
                 throw;
             }
         }
-        if (returned_.wait_until(lock, deadline) == std::cv_status::timeout &&
-            idle_.empty() && open_ >= capacity_) {
+        if (returned_.wait_until(lock, deadline) == std::cv_status::timeout && idle_.empty() &&
+            open_ >= capacity_) {
             throw DatabaseUnavailable("no database connection became free in time");
         }
     }

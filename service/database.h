@@ -130,8 +130,7 @@ private:
 // Runs `work` (which opens its own Transaction) again when the database gave the transaction
 // up as a conflict, a bounded number of times; the last conflict is thrown to the caller, so
 // a change that could not be made is never reported as made.
-template <typename Work>
-auto retryingConflicts(Work&& work) {
+template <typename Work> auto retryingConflicts(Work&& work) {
     constexpr int attempts = 8;
     for (int attempt = 1;; ++attempt) {
         try {

@@ -20,21 +20,19 @@ std::optional<Draw> firstDraw(Statement& query) {
 } // namespace
 
 std::int64_t drawsGeneration(Connection& connection) {
-    auto query = connection.prepare(
-        "SELECT CAST(value AS BIGINT) FROM meta WHERE key = 'draws_generation'");
+    auto query =
+        connection.prepare("SELECT CAST(value AS BIGINT) FROM meta WHERE key = 'draws_generation'");
     return query.step() ? query.integer(0) : 0;
 }
 
 void advanceDrawsGeneration(Connection& connection) {
     connection
-        .prepare(
-            "UPDATE meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
-            "WHERE key = 'draws_generation'")
+        .prepare("UPDATE meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
+                 "WHERE key = 'draws_generation'")
         .run();
     if (connection.engine() == Engine::postgresql) {
         // The new value travels with the news, so listeners need not ask for it.
-        connection
-            .prepare("SELECT pg_notify(?1, value) FROM meta WHERE key = 'draws_generation'")
+        connection.prepare("SELECT pg_notify(?1, value) FROM meta WHERE key = 'draws_generation'")
             .bind(1, drawsChangedChannel)
             .run();
     }

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <memory>
+#include <string_view>
 
 namespace velmora::service {
 

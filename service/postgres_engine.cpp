@@ -37,7 +37,7 @@ bool connectionLost(std::string_view state) {
     const std::string message =
         std::string(what) + ": " +
         trimmed(result && *PQresultErrorMessage(result) ? PQresultErrorMessage(result)
-                                                         : PQerrorMessage(connection));
+                                                        : PQerrorMessage(connection));
     if (PQstatus(connection) != CONNECTION_OK || connectionLost(state)) {
         throw DatabaseUnavailable(message);
     }
@@ -87,9 +87,7 @@ public:
         return std::string(PQgetvalue(result_.get(), row_, column),
                            static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
     }
-    bool isNull(int column) const override {
-        return PQgetisnull(result_.get(), row_, column) != 0;
-    }
+    bool isNull(int column) const override { return PQgetisnull(result_.get(), row_, column) != 0; }
 
 private:
     std::optional<std::string>& slot(int index) {
@@ -108,10 +106,11 @@ private:
         for (const auto& value : values_) {
             values.push_back(value ? value->c_str() : nullptr);
         }
-        result_ = checked(connection_,
-                          PQexecPrepared(connection_, name_.c_str(), static_cast<int>(values.size()),
-                                         values.data(), nullptr, nullptr, 0),
-                          "query");
+        result_ =
+            checked(connection_,
+                    PQexecPrepared(connection_, name_.c_str(), static_cast<int>(values.size()),
+                                   values.data(), nullptr, nullptr, 0),
+                    "query");
     }
 
     PGconn* connection_;
@@ -233,8 +232,8 @@ NumberedSql postgresParameters(std::string_view sql) {
             quote = c;
         } else if (c == '?' && i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
             int number = 0;
-            const auto [end, error] = std::from_chars(sql.data() + i + 1, sql.data() + sql.size(),
-                                                      number);
+            const auto [end, error] =
+                std::from_chars(sql.data() + i + 1, sql.data() + sql.size(), number);
             numbered.text += '$';
             numbered.text.append(sql.data() + i + 1, end);
             numbered.parameterCount = std::max(numbered.parameterCount, number);

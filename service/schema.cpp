@@ -192,8 +192,8 @@ void prepareDatabase(Connection& connection) {
     }
     Transaction transaction(connection);
     if (postgres) {
-        connection.execute((std::string("SELECT pg_advisory_xact_lock(") + startupLockKey + ")")
-                               .c_str());
+        connection.execute(
+            (std::string("SELECT pg_advisory_xact_lock(") + startupLockKey + ")").c_str());
     }
     connection.execute(migrationsTable);
     const std::vector<int> applied = appliedMigrations(connection);
@@ -207,8 +207,7 @@ void prepareDatabase(Connection& connection) {
             continue;
         }
         connection.execute(postgres ? migration.postgresql : migration.sqlite);
-        connection
-            .prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?1, ?2)")
+        connection.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?1, ?2)")
             .bind(1, migration.version)
             .bind(2, utcNowText())
             .run();
@@ -218,8 +217,8 @@ void prepareDatabase(Connection& connection) {
 
 StartupLock::StartupLock(Connection& connection) : connection_(connection) {
     if (connection_.engine() == Engine::postgresql) {
-        connection_.execute((std::string("SELECT pg_advisory_lock(") + startupLockKey + ")")
-                                .c_str());
+        connection_.execute(
+            (std::string("SELECT pg_advisory_lock(") + startupLockKey + ")").c_str());
     }
 }
 

@@ -108,9 +108,7 @@ TEST_P(DrawsImport, NewDrawsReachTheRunningServiceAndConflictsAreRefused) {
     EXPECT_NE(second.out.find("already stored with another date or other numbers"),
               std::string::npos);
     // The cached answers follow the new draw without a restart.
-    const auto newest = [](const HttpReply& reply) {
-        return splitText(reply.text(), '|').front();
-    };
+    const auto newest = [](const HttpReply& reply) { return splitText(reply.text(), '|').front(); };
     EXPECT_EQ(newest(getOnce(service, lotteryTarget("", false),
                              [&](const HttpReply& reply) {
                                  return newest(reply) == "20004*0000000*2020-01-07";

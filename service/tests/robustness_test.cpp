@@ -15,8 +15,7 @@ class Durability : public OnEachEngine {};
 class Shutdown : public OnEachEngine {};
 
 // A malformed request target, on each engine.
-class EngineAndTarget
-    : public ::testing::TestWithParam<std::tuple<StorageEngine, std::string>> {
+class EngineAndTarget : public ::testing::TestWithParam<std::tuple<StorageEngine, std::string>> {
 protected:
     EngineAndTarget() : m_engineChoice(std::get<0>(GetParam())) {}
     void SetUp() override { skipWithoutPostgres(std::get<0>(GetParam())); }
@@ -56,7 +55,10 @@ const std::string longValue(6000, 'A');
 
 std::vector<std::string> malformedTargets() {
     return {
-        "/payjs/dl.php", "/payjs/dl.php?", "/payjs/dl.php?zh", "/payjs/dl.php?&&&=&",
+        "/payjs/dl.php",
+        "/payjs/dl.php?",
+        "/payjs/dl.php?zh",
+        "/payjs/dl.php?&&&=&",
         "/payjs/dl.php?zh=%ZZ&mm=%&lx=qelvarin",
         "/payjs/dl.php?zh=ZGVtbw===&mm=MTIzNDU=&lx=qelvarin",
         "/payjs/dl.php?zh=Z%00GVtbw==&mm=MTIzNDU=&lx=qelvarin",
@@ -67,18 +69,24 @@ std::vector<std::string> malformedTargets() {
         "/payjs/dl.php?zh=" + form("demo\"; DROP TABLE members; --") + "&mm=MTIzNDU=&lx=qelvarin",
         "/payjs/dl.php?zh=" + longValue + "&mm=" + longValue + "&lx=qelvarin",
         "/payjs/dl.php?zh=ZGVtbw==&mm=MTIzNDY=&lx=qelvarin&cz=tx&cz=tx" + std::string(300, '&'),
-        "/payjs/zc.php", "/payjs/zc.php?cz=tx", "/payjs/zc.php?cz=mm",
+        "/payjs/zc.php",
+        "/payjs/zc.php?cz=tx",
+        "/payjs/zc.php?cz=mm",
         "/payjs/zc.php?zh=ZGVtbw==&mm=MTIzNDU=&lx=qelvarin&cz=tx&tx=1&txzh=%%%%",
         "/payjs/zc.php?zh=ZGVtbw==&mm=MTIzNDU=&lx=qelvarin&cz=tx&tx=1&txzh=" + longValue,
         "/payjs/zc.php?zh=ZGVtbw==&mm=MTIzNDU=&lx=qelvarin&cz=tx&tx=1e3&txzh=" + form("支付宝:a"),
         "/payjs/zc.php?zh=ZGVtbw==&mm=MTIzNDU=&lx=qelvarin&cz=tx&tx=%2D1&txzh=" + form("支付宝:a"),
         "/payjs/zc.php?zh=ZGVtbw==&mm=" + form("12345") + "&lx=qelvarin&cz=mm&ymm=" + longValue,
-        index + "?zh=&mm=1&sc=abc&kz=2", index + "?zh=&mm=1&sc=0000&kz=2",
-        index + "?zh=&mm=1&sc=37", index + "?zh=&mm=1&sc=-1&kz=2",
+        index + "?zh=&mm=1&sc=abc&kz=2",
+        index + "?zh=&mm=1&sc=0000&kz=2",
+        index + "?zh=&mm=1&sc=37",
+        index + "?zh=&mm=1&sc=-1&kz=2",
         index + "?zh=&mm=1&sc=99999999999999999999999&kz=2",
         index + "?zh=&mm=1&sc=1%27%3B%20DROP%20TABLE%20draws%3B--&kz=2",
-        index + "?zh=%%%&mm=1&sc=1&kz=2", index + "?zh=" + longValue + "&mm=1&sc=1",
-        index + "?zh=" + std::string(20000, 'B') + "&mm=1&sc=1", "/news/news.php?class2=1",
+        index + "?zh=%%%&mm=1&sc=1&kz=2",
+        index + "?zh=" + longValue + "&mm=1&sc=1",
+        index + "?zh=" + std::string(20000, 'B') + "&mm=1&sc=1",
+        "/news/news.php?class2=1",
         "/soft/qelvarin/" + std::string(300, 'q') + ".html"};
 }
 

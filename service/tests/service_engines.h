@@ -97,4 +97,5 @@ inline std::vector<std::string> storedColumn(const velmora::testing::ServiceProc
     INSTANTIATE_TEST_SUITE_P(SQLite, Suite,                                                        \
                              ::testing::Values(velmora::service::testing::StorageEngine::sqlite)); \
     INSTANTIATE_TEST_SUITE_P(                                                                      \
-        PostgreSQL, Suite, ::testing::Values(velmora::service::testing::StorageEngine::postgresql))
+        PostgreSQL, Suite,                                                                         \
+        ::testing::Values(velmora::service::testing::StorageEngine::postgresql))

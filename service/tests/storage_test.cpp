@@ -27,8 +27,9 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         static int counter = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("velmora-storage-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        m_path =
+            std::filesystem::temp_directory_path() /
+            ("velmora-storage-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         std::filesystem::create_directories(m_path);
     }
     ScratchFolder(const ScratchFolder&) = delete;
