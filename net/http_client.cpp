@@ -142,6 +142,46 @@ bool isCancelled(const HttpExchange& exchange) {
     return exchange.cancelled != nullptr && exchange.cancelled->load();
 }
 
+// How long a transfer that may be given up runs between two looks at its cancel flag.
+constexpr int cancelCheckMs = 100;
+
+// curl_easy_perform, in slices of at most cancelCheckMs when the exchange can be given up: curl's
+// own progress calls come only about once a second while the peer sends nothing, and a member
+// who closes the window expects the program to go at once.
+CURLcode performUntilCancelled(CURL* curl, const HttpExchange& exchange) {
+    if (exchange.cancelled == nullptr) {
+        return curl_easy_perform(curl);
+    }
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                      &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    result = message->data.result;
+                }
+            }
+            break;
+        }
+        if (isCancelled(exchange) ||
+            curl_multi_poll(multi.get(), nullptr, 0, cancelCheckMs, nullptr) != CURLM_OK) {
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return result;
+}
+
 bool isHostCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_';
@@ -346,13 +386,13 @@ CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, const Http
         return CURLE_ABORTED_BY_CALLBACK; // nothing is sent for a request given up beforehand
     }
     if (!headWithBody) {
-        return curl_easy_perform(curl);
+        return performUntilCancelled(curl, exchange);
     }
     set(CURLOPT_FOLLOWLOCATION, 0L);
     for (long redirects = 0;; ++redirects) {
         sink = ResponseSink{};
         sink.stopAfterHeadersOf = curl;
-        const CURLcode result = curl_easy_perform(curl);
+        const CURLcode result = performUntilCancelled(curl, exchange);
         if (!sink.headersComplete) {
             return result == CURLE_OK ? CURLE_RECV_ERROR : result;
         }

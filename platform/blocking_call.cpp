@@ -1,13 +1,12 @@
 #include "platform/blocking_call.h"
 
 #include "net/request.h"
-#include "platform/held_close_requests.h"
+#include "platform/held_user_input.h"
 #include "platform/posted_events.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <thread>
@@ -16,10 +15,6 @@
 namespace velmora {
 
 namespace {
-
-// How often a waiting call looks for a close request the window system holds back with the
-// input; a close is acted on within this time.
-constexpr int closeWatchIntervalMs = 50;
 
 // Every object that can wait, so that closing the program reaches all of them. GUI thread only.
 std::vector<BlockingCalls*>& everyWaitingObject() {
@@ -56,16 +51,16 @@ std::optional<std::string> BlockingCalls::run(const Work& work) {
     QEventLoop loop;
     Running running{cancelled, loop, m_running};
     m_running = &running;
-    QTimer closeWatch;
-    QObject::connect(&closeWatch, &QTimer::timeout, &forwardHeldCloseRequests);
-    closeWatch.start(closeWatchIntervalMs);
     std::thread worker([&] {
         result = work(cancelled);
         finished = true;
         postFromWorker(&loop, new QEvent(QEvent::Quit)); // the loop quits on it
     });
     if (!finished) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Everything but the member's input goes on: painting, timers, and a close request,
+        // whose window gives up this call.
+        const HeldUserInput heldInput;
+        loop.exec();
     }
     if (!finished) {
         // The wait ended before the work: given up, or the application is quitting. The
@@ -100,11 +95,6 @@ std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url) {
         return std::nullopt;
     }
     return decodeReply(*body);
-}
-
-std::string runBlocking(const std::function<std::string()>& work) {
-    static BlockingCalls unowned;
-    return unowned.run([&work](const std::atomic<bool>&) { return work(); }).value_or("");
 }
 
 } // namespace velmora

@@ -1,11 +1,11 @@
 #pragma once
 // A blocking request without a frozen window: the work runs on a worker thread while the
-// calling GUI thread waits in a local event loop that excludes user input, so the window
-// still paints but no click or key arrives mid-request.
+// calling GUI thread waits in a local event loop that holds the member's input back (see
+// held_user_input.h), so the window still paints but no click or key arrives mid-request.
 //
-// Only a close request is let through (see held_close_requests.h): the window it closes gives
-// up the calls it waits for, their transfers are told to stop, and each call returns nothing, so
-// the caller shows nothing that would have followed the reply.
+// Only a close request gets through: the window it closes gives up the calls it waits for,
+// their transfers are told to stop, and each call returns nothing, so the caller shows nothing
+// that would have followed the reply.
 #include "net/encoding.h"
 
 #include <atomic>
@@ -50,9 +50,5 @@ private:
 // The reply text of a service GET (decoded as every reply is), fetched through `calls`; nothing
 // when the fetch was given up.
 std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url);
-
-// A blocking call whose caller has nothing to skip when it is given up: the result is then
-// empty, like a failed fetch.
-std::string runBlocking(const std::function<std::string()>& work);
 
 } // namespace velmora

@@ -177,7 +177,9 @@ void RecordWindow::createControls() {
     connect(m_refresh, &QPushButton::clicked, this, &RecordWindow::refreshRecord);
 }
 
+// Closing only hides the window; a record it waits for is given up and not shown.
 void RecordWindow::closeEvent(QCloseEvent* event) {
+    m_fetches.giveUp();
     event->ignore();
     hide();
 }
@@ -212,10 +214,15 @@ void RecordWindow::refreshRecord() {
     m_refresh->setEnabled(false);
     m_status->setText(QStringLiteral("正在取得预测战绩..."));
     RecordFetch fetch;
-    runBlocking([&fetch, &url] {
-        fetch = fetchPredictionRecord(url);
+    const auto fetchRecord = [&fetch, &url](const std::atomic<bool>& cancelled) {
+        fetch = fetchPredictionRecord(url, &cancelled);
         return std::string();
-    });
+    };
+    if (!m_fetches.run(fetchRecord)) {
+        // Given up: the window was closed while it waited.
+        m_refresh->setEnabled(true);
+        return;
+    }
     showFetch(fetch);
     m_refresh->setEnabled(true);
 }

@@ -3,6 +3,7 @@
 // client received before the draw, and the whole set beside what chance alone gives.
 #include "app/app_environment.h"
 #include "app/app_state.h"
+#include "platform/blocking_call.h"
 #include "record/commitment_store.h"
 #include "record/record_request.h"
 #include "record/record_view.h"
@@ -58,6 +59,7 @@ private:
     QTableWidget* m_table = nullptr;
     RecordPlot* m_plot = nullptr;
     QLabel* m_numbers = nullptr;
+    BlockingCalls m_fetches; // given up when the window closes while it waits
 };
 
 } // namespace velmora

@@ -64,13 +64,14 @@ int adminPortFor(const ServiceSettings& settings) {
 }
 // While the database is away a request is refused at once as busy (503), so clients and a load
 // balancer can tell it from a fault; the pool reconnects by itself once the database is back.
-std::string dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response) {
+const std::string& dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response) {
+    static const std::string refusedRoute = "database_unavailable";
     try {
         return router.dispatch(request, response);
     } catch (const DatabaseUnavailable& error) {
         std::cerr << "request refused: " << error.what() << '\n';
         response = {503, "text/plain; charset=utf-8", serviceBusyText};
-        return "database_unavailable";
+        return refusedRoute;
     }
 }
 } // namespace
@@ -108,7 +109,7 @@ int runServer(ServiceSettings settings) {
             const auto start = Clock::now();
             request.clientAddress =
                 requestingAddress(request.clientAddress, request.realIp, settings.trustedProxies);
-            const std::string route = dispatchOrRefuse(router, request, response);
+            const std::string& route = dispatchOrRefuse(router, request, response);
             metrics.countRequest(route, response.status,
                                  std::chrono::duration<double>(Clock::now() - start).count());
         },

@@ -19,6 +19,12 @@ TEST(Router, FixedPathsAndPatternsFindTheirHandlerAndName) {
     router.get("/payjs/dl.php", [&](const HttpRequest&, HttpResponse&) { ran = "login"; });
     router.get(R"(/soft/([^/]+)/php/index\.php)",
                [&](const HttpRequest& request, HttpResponse&) { ran = request.matches.at(1); });
+    router.get(R"(/soft/([^/]+)/([A-Za-z0-9_]+[0-9.]*)\.html)",
+               [&](const HttpRequest& request, HttpResponse&) {
+                   ran = request.matches.at(1) + "," + request.matches.at(2);
+               });
+    router.get(R"(/files/([^/]+))",
+               [&](const HttpRequest& request, HttpResponse&) { ran = request.matches.at(1); });
     const struct {
         const char* name;
         const char* method;
@@ -32,6 +38,14 @@ TEST(Router, FixedPathsAndPatternsFindTheirHandlerAndName) {
         {"pattern", "GET", "/soft/qelvarin/php/index.php", "/soft/{}/php/index.php", "qelvarin",
          200},
         {"pattern matches the whole path", "GET", "/soft/a/b/php/index.php", "unmatched", "", 404},
+        {"pattern's text after the group", "GET", "/soft/qelvarin/php/index.phpx", "unmatched", "",
+         404},
+        {"pattern's dot is a dot", "GET", "/soft/qelvarin/php/indexXphp", "unmatched", "", 404},
+        {"empty group", "GET", "/soft//php/index.php", "unmatched", "", 404},
+        {"regular expression", "GET", "/soft/qelvarin/v2.3.html", "/soft/{}/{}.html",
+         "qelvarin,v2.3", 200},
+        {"group at the end", "GET", "/files/a.txt", "/files/{}", "a.txt", 200},
+        {"group at the end is one segment", "GET", "/files/a/b", "unmatched", "", 404},
         {"head", "HEAD", "/payjs/dl.php", "/payjs/dl.php", "login", 200},
         {"other method", "POST", "/payjs/dl.php", "unmatched", "", 404},
     };

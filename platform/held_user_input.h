@@ -1,0 +1,24 @@
+#pragma once
+// While a blocking call waits, the member's input waits too: clicks, keys, the wheel, touch and
+// pen, and text from an input method reach no control until the wait is over. They are then
+// delivered in the order they came, as if they had just arrived, so a click made during a fetch
+// acts on the window as it is after the fetch (or is dropped there, when a box opened by the
+// fetch blocks that window). Text dragged onto a window is refused meanwhile: a drop cannot
+// wait.
+//
+// A close request (a window's close button, Alt+F4, the desktop's log-out) is not held: it
+// reaches its window at once, so the window can give up the call it waits for.
+namespace velmora {
+
+// Holds the application's user input from construction to destruction. GUI thread only. Holds
+// may nest (a fetch during a long fill, a fetch while another waits): what arrives under any of
+// them is delivered, in the order it came, once the outermost one ends.
+class HeldUserInput {
+public:
+    HeldUserInput();
+    ~HeldUserInput();
+    HeldUserInput(const HeldUserInput&) = delete;
+    HeldUserInput& operator=(const HeldUserInput&) = delete;
+};
+
+} // namespace velmora

@@ -1,0 +1,168 @@
+// The member's input during a blocking call, delivered by the window system: held while the call
+// waits and delivered after it in the order it came; a close request gets through at once.
+#include "platform/blocking_call.h"
+#include "platform/held_user_input.h"
+#include "support/close_during_fetch.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A line edit with the focus, a button and a Ctrl+R shortcut, each noting what the edit held
+// when it acted; closing the window gives up its calls.
+class InputWindow : public QWidget {
+public:
+    InputWindow() {
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit;
+        button = new QPushButton(QStringLiteral("Go"));
+        button->setFocusPolicy(Qt::NoFocus); // a click leaves the focus on the edit
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        auto* shortcut = new QAction(this);
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+        addAction(shortcut);
+        connect(button, &QPushButton::clicked, this,
+                [this] { acted << QStringLiteral("click:") + edit->text(); });
+        connect(shortcut, &QAction::triggered, this,
+                [this] { acted << QStringLiteral("shortcut:") + edit->text(); });
+        edit->setFocus();
+    }
+
+    BlockingCalls calls;
+    QLineEdit* edit = nullptr;
+    QPushButton* button = nullptr;
+    QStringList acted;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        calls.giveUp();
+        QWidget::closeEvent(event);
+    }
+};
+
+class HeldUserInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10'000));
+    }
+
+    QWindow* handle() { return window.windowHandle(); }
+    QPoint buttonCentre() { return window.button->mapTo(&window, window.button->rect().center()); }
+
+    enum class CallEnds { afterTheInput, onlyWhenGivenUp };
+
+    // A call that runs `whileWaiting` from its own wait and lasts until that has returned, or
+    // only until it is given up; 30 s at most.
+    std::optional<std::string> callDuring(const std::function<void()>& whileWaiting,
+                                          CallEnds ends = CallEnds::afterTheInput) {
+        std::atomic<bool> done = false;
+        QTimer::singleShot(0, &window, [&] {
+            whileWaiting();
+            done = ends == CallEnds::afterTheInput;
+        });
+        return window.calls.run([&done](const std::atomic<bool>& cancelled) {
+            const auto deadline = Clock::now() + 30s;
+            while (!done && !cancelled && Clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+            return std::string("answered");
+        });
+    }
+
+    // What the controls show, at the moment it is asked.
+    QStringList shown() const { return window.acted + QStringList{window.edit->text()}; }
+
+    InputWindow window;
+};
+
+TEST_F(HeldUserInputTest, KeysAndClicksWaitForTheCallAndComeAfterItInTheirOrder) {
+    QStringList shownWhileWaiting;
+    const auto answer = callDuring([&] {
+        QTest::keyClick(handle(), '1');
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, buttonCentre());
+        QTest::keyClick(handle(), '2');
+        shownWhileWaiting = shown();
+    });
+
+    EXPECT_EQ(answer, "answered");
+    EXPECT_EQ(shownWhileWaiting, QStringList{QString()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("click:1"), QStringLiteral("12")}));
+}
+
+TEST_F(HeldUserInputTest, AShortcutPressedWhileWaitingActsAfterTheCall) {
+    QStringList shownWhileWaiting;
+    const auto answer = callDuring([&] {
+        QTest::keyClick(handle(), '7');
+        QTest::keyClick(handle(), Qt::Key_R, Qt::ControlModifier);
+        shownWhileWaiting = shown();
+    });
+
+    EXPECT_EQ(answer, "answered");
+    EXPECT_EQ(shownWhileWaiting, QStringList{QString()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("shortcut:7"), QStringLiteral("7")}));
+}
+
+TEST_F(HeldUserInputTest, InputHeldDuringACallStaysHeldThroughTheFillThatFollows) {
+    const auto answer = callDuring([&] {
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, buttonCentre());
+        QTest::keyClick(handle(), '3');
+    });
+    QStringList shownDuringTheFill;
+    {
+        const HeldUserInput duringTheFill;
+        // A long fill lets the window paint this way.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        shownDuringTheFill = shown();
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(answer, "answered");
+    EXPECT_EQ(shownDuringTheFill, QStringList{QString()});
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("click:"), QStringLiteral("3")}));
+}
+
+TEST_F(HeldUserInputTest, ACloseGetsThroughTheHeldInputAndTheInputIsDropped) {
+    Clock::time_point closedAt;
+    const auto answer = callDuring(
+        [&] {
+            QTest::keyClick(handle(), '1');
+            QTest::mouseClick(handle(), Qt::LeftButton, {}, buttonCentre());
+            closedAt = Clock::now();
+            testing::requestClose(window, testing::CloseRoute::windowSystem);
+        },
+        CallEnds::onlyWhenGivenUp);
+
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_LT(Clock::now() - closedAt, testing::givenUpBound);
+    EXPECT_FALSE(window.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{QString()});
+}
+
+} // namespace
+} // namespace velmora
