@@ -15,7 +15,7 @@ usage: deploy/run-local.sh [--db URI] [--instances N] [--port PORT] [--service B
                    only through PGPASSFILE or PGPASSWORD); without it a PostgreSQL server of its
                    own is started in the run folder and removed at the end
   --instances N    service instances behind the balancer (2)
-  --port PORT      the balancer's port on 127.0.0.1 (18080)
+  --port PORT      the balancer's port on 127.0.0.1 (18080; 0: a free one)
   --service FILE   the velmora-service binary (build/release/service/velmora-service)
   --draws FILE     results to import (service/data/qxc-draws.csv); "" imports none
   --check          stop everything again once the balancer has answered
@@ -48,6 +48,11 @@ if [ ! -x "$service" ]; then
   echo "no service binary at $service (build it: cmake --build build/release --target velmora-service)" >&2
   exit 1
 fi
+# 77: what an automated check takes for "cannot run here" rather than a failure.
+if [ ! -x /usr/sbin/nginx ]; then
+  echo "no nginx (Debian package nginx-light)" >&2
+  exit 77
+fi
 
 run="$(mktemp -d "${TMPDIR:-/tmp}/velmora-deploy-XXXXXX")"
 # nginx's workers run unprivileged when it is started as root: they must reach the folder.
@@ -68,7 +73,7 @@ stop_all() {
     kill -INT "$postgres_pid" 2>/dev/null || true
     for _ in $(seq 600); do kill -0 "$postgres_pid" 2>/dev/null || break; sleep 0.1; done
   fi
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
     echo "failed; the logs stay in $run" >&2
   else
     rm -rf "$run"
@@ -121,7 +126,7 @@ start_postgres() {
   bin="$(find /usr/lib/postgresql -mindepth 2 -maxdepth 2 -name bin -type d 2>/dev/null | sort -V | tail -n1)"
   if [ -z "$bin" ]; then
     echo "no PostgreSQL server under /usr/lib/postgresql (Debian package postgresql)" >&2
-    exit 1
+    exit 77
   fi
   local folder="$run/postgres"
   mkdir "$folder"
@@ -145,6 +150,9 @@ start_postgres() {
 if [ -z "$database" ]; then
   start_postgres
 fi
+if [ "$port" -eq 0 ]; then
+  port="$(free_port)"
+fi
 
 if [ -n "$draws" ]; then
   "$service" import-draws --db "$database" "$draws" | tail -n1
@@ -156,7 +164,7 @@ service_ports=()
 admin_addresses=()
 for i in $(seq "$instances"); do
   "$service" serve --db "$database" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 \
-    --public-host "127.0.0.1:$port" --max-per-address 10000 \
+    --public-host "127.0.0.1:$port" --trusted-proxy 127.0.0.1 --max-per-address 10000 \
     >"$run/instance-$i.out" 2>"$run/instance-$i.err" &
   service_pids+=($!)
   listening="$(wait_for_line "$run/instance-$i.out" "listening on " "$!")" || {

@@ -13,7 +13,7 @@ const std::set<std::string> valueOptions = {"--listen",          "--db",
                                             "--max-per-address", "--header-timeout",
                                             "--keep-alive",      "--max-header-bytes",
                                             "--listen-backlog",  "--login-lock-seconds",
-                                            "--library"};
+                                            "--library",         "--trusted-proxy"};
 const std::set<std::string> flagOptions = {"--demo", "--help", "--version"};
 } // namespace
 
@@ -58,6 +58,7 @@ std::string usageText() {
            "                        [--header-timeout SECONDS] [--keep-alive SECONDS]\n"
            "                        [--max-header-bytes N] [--listen-backlog N]\n"
            "                        [--login-lock-seconds SECONDS]\n"
+           "                        [--trusted-proxy ADDRESS[,ADDRESS...]]\n"
            "  velmora-service import-draws [--db FILE|URI] FILE.csv\n"
            "  velmora-service add-member [--db FILE|URI] ACCOUNT [PASSWORD]\n"
            "  velmora-service add-rebate [--db FILE|URI] MEMBER FROM_ACCOUNT AMOUNT\n"

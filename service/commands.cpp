@@ -1,6 +1,7 @@
 #include "service/commands.h"
 
 #include "service/backtest.h"
+#include "service/client_address.h"
 #include "service/database.h"
 #include "service/draws_import.h"
 #include "service/lottery_handlers.h"
@@ -118,6 +119,28 @@ bool readLimits(const CommandLine& line, ServiceSettings& settings) {
            readNumber(line, "--login-lock-seconds", 1, 7 * 24 * 3600, settings.loginLockSeconds);
 }
 
+bool readTrustedProxies(const CommandLine& line, ServiceSettings& settings) {
+    const auto list = line.option("--trusted-proxy");
+    if (!list) {
+        return true;
+    }
+    std::string_view rest = *list;
+    while (true) {
+        const auto comma = rest.find(',');
+        const auto address = canonicalAddress(rest.substr(0, comma));
+        if (!address) {
+            std::cerr
+                << "velmora-service: --trusted-proxy takes IP addresses separated by commas\n";
+            return false;
+        }
+        settings.trustedProxies.push_back(*address);
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
 int serve(const CommandLine& line) {
     ServiceSettings settings;
     for (const auto& [name, host, port] :
@@ -133,6 +156,9 @@ int serve(const CommandLine& line) {
         }
     }
     settings.publicHost = line.option("--public-host").value_or("");
+    if (!readTrustedProxies(line, settings)) {
+        return exitUsage;
+    }
     settings.demo = line.flag("--demo");
     if (const auto version = line.option("--latest-version")) {
         // The client reads exactly three characters after the "v".

@@ -11,6 +11,8 @@ struct HttpRequest {
     std::string target; // path and query exactly as sent
     // Where the connection comes from ("127.0.0.1"); logins are throttled per address.
     std::string clientAddress;
+    // The X-Real-IP header as sent; only a trusted proxy's counts (service/client_address.h).
+    std::string realIp;
     // The whole path, then the groups of the route's pattern.
     std::vector<std::string> matches;
 };

@@ -118,6 +118,10 @@ struct HttpServer::Callbacks {
                 MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
             request.clientAddress = addressText(peer->client_addr);
         }
+        if (const char* realIp =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP")) {
+            request.realIp = realIp;
+        }
         HttpResponse response;
         try {
             server->handler_(request, response);

@@ -1,6 +1,7 @@
 #include "service/server.h"
 
 #include "service/admin_routes.h"
+#include "service/client_address.h"
 #include "service/demo_seed.h"
 #include "service/http_server.h"
 #include "service/routes.h"
@@ -64,12 +65,12 @@ int adminPortFor(const ServiceSettings& settings) {
 // While the database is away a request is refused at once as busy (503), so clients and a load
 // balancer can tell it from a fault; the pool reconnects by itself once the database is back.
 const std::string& dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response) {
+    static const std::string refusedRoute = "database_unavailable";
     try {
         return router.dispatch(request, response);
     } catch (const DatabaseUnavailable& error) {
         std::cerr << "request refused: " << error.what() << '\n';
         response = {503, "text/plain; charset=utf-8", serviceBusyText};
-        static const std::string refusedRoute = "database_unavailable";
         return refusedRoute;
     }
 }
@@ -103,8 +104,11 @@ int runServer(ServiceSettings settings) {
 
     HttpServer server(
         serviceLimits(settings),
-        [&router, &metrics = context.metrics](HttpRequest& request, HttpResponse& response) {
+        [&router, &metrics = context.metrics, &settings](HttpRequest& request,
+                                                         HttpResponse& response) {
             const auto start = Clock::now();
+            request.clientAddress =
+                requestingAddress(request.clientAddress, request.realIp, settings.trustedProxies);
             const std::string& route = dispatchOrRefuse(router, request, response);
             metrics.countRequest(route, response.status,
                                  std::chrono::duration<double>(Clock::now() - start).count());

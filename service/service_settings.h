@@ -1,6 +1,7 @@
 #pragma once
 // What an operator chooses when starting the service.
 #include <string>
+#include <vector>
 
 namespace velmora::service {
 
@@ -12,6 +13,8 @@ struct ServiceSettings {
     int adminPort = -1;
     // The host (and port) that host discovery hands to clients; the bound address when empty.
     std::string publicHost;
+    // Balancers whose X-Real-IP header names the client's address (canonical addresses).
+    std::vector<std::string> trustedProxies;
     std::string databasePath;
     bool demo = false;
     std::string appCode = "qelvarin";

@@ -9,191 +9,26 @@
 //
 // Without --url it starts its own service (the built binary, --demo, a temporary database).
 #include "hostile_clients.h"
+#include "load_driver.h"
 #include "static_file_server.h"
 #include "support/service_process.h"
 
 #include <sys/resource.h>
-
-#include <fstream>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Endpoint {
-    std::string host;
-    int port = 0;
-};
-
-// One keep-alive connection that sends GETs and reads replies with a Content-Length.
-class Connection {
-public:
-    explicit Connection(const Endpoint& endpoint) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(endpoint.port));
-        inet_pton(AF_INET, endpoint.host.c_str(), &address.sin_addr);
-        const int on = 1;
-        setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(socket_);
-            socket_ = -1;
-        }
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() {
-        if (socket_ >= 0) {
-            ::close(socket_);
-        }
-    }
-    bool ok() const { return socket_ >= 0; }
-    const std::string& lastBody() const { return lastBody_; }
-
-    // The status code, or nothing when the connection failed.
-    std::optional<int> get(const std::string& request) {
-        if (!sendAll(request)) {
-            return std::nullopt;
-        }
-        std::size_t headerEnd;
-        while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
-            if (!receive()) {
-                return std::nullopt;
-            }
-        }
-        const int status = std::atoi(buffer_.c_str() + 9);
-        std::size_t length = 0;
-        const auto field = buffer_.find("Content-Length: ");
-        if (field != std::string::npos && field < headerEnd) {
-            length = std::strtoul(buffer_.c_str() + field + 16, nullptr, 10);
-        }
-        while (buffer_.size() < headerEnd + 4 + length) {
-            if (!receive()) {
-                return std::nullopt;
-            }
-        }
-        lastBody_ = buffer_.substr(headerEnd + 4, length);
-        buffer_.erase(0, headerEnd + 4 + length);
-        return status;
-    }
-
-private:
-    bool sendAll(const std::string& data) {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            const auto n = ::send(socket_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                return false;
-            }
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    bool receive() {
-        char chunk[16384];
-        const auto n = ::recv(socket_, chunk, sizeof chunk, 0);
-        if (n <= 0) {
-            return false;
-        }
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int socket_ = -1;
-    std::string buffer_;
-    std::string lastBody_;
-};
-
-struct Result {
-    double requestsPerSecond = 0;
-    double p50Ms = 0, p99Ms = 0, maxMs = 0;
-    long errors = 0;
-    long requests = 0;
-};
-
-Result drive(const Endpoint& endpoint, const std::string& target, int connections, double seconds) {
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: " + endpoint.host + ":" +
-                                std::to_string(endpoint.port) + "\r\n\r\n";
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
-    std::atomic<long> errors{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> workers;
-    const auto start = Clock::now() + std::chrono::milliseconds(200);
-    const auto end =
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (int c = 0; c < connections; ++c) {
-        workers.emplace_back([&, c] {
-            auto& mine = latencies[static_cast<std::size_t>(c)];
-            mine.reserve(200'000);
-            auto connection = std::make_unique<Connection>(endpoint);
-            while (!go) {
-                std::this_thread::yield();
-            }
-            while (Clock::now() < start) {
-                connection->get(request); // warm-up, not counted
-            }
-            while (true) {
-                const auto before = Clock::now();
-                if (before >= end) {
-                    break;
-                }
-                const auto status = connection->get(request);
-                const auto after = Clock::now();
-                if (!status || *status != 200) {
-                    ++errors;
-                    connection = std::make_unique<Connection>(endpoint);
-                    continue;
-                }
-                mine.push_back(std::chrono::duration<double, std::milli>(after - before).count());
-            }
-        });
-    }
-    go = true;
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    std::vector<double> all;
-    for (const auto& mine : latencies) {
-        all.insert(all.end(), mine.begin(), mine.end());
-    }
-    std::sort(all.begin(), all.end());
-    Result result;
-    result.errors = errors;
-    result.requests = static_cast<long>(all.size());
-    if (!all.empty()) {
-        const auto at = [&](double q) {
-            return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))];
-        };
-        result.requestsPerSecond = static_cast<double>(all.size()) / seconds;
-        result.p50Ms = at(0.50);
-        result.p99Ms = at(0.99);
-        result.maxMs = all.back();
-    }
-    return result;
-}
-
-void printRow(const char* name, const Result& r) {
-    std::printf("%-36s %12.0f %9.2f %9.2f %9.2f %8ld\n", name, r.requestsPerSecond, r.p50Ms,
-                r.p99Ms, r.maxMs, r.errors);
-}
+using namespace velmora::bench;
 
 std::string bodyOf(const Endpoint& endpoint, const std::string& target) {
     Connection connection(endpoint);
@@ -302,11 +137,6 @@ void raiseDescriptorLimit() {
     }
 }
 
-Endpoint endpointOf(const std::string& hostPort) {
-    const auto colon = hostPort.rfind(':');
-    return {hostPort.substr(0, colon), std::stoi(hostPort.substr(colon + 1))};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -343,8 +173,7 @@ int main(int argc, char** argv) {
     };
     std::printf("velmora-service at %s, %d connections, %.1f s per kind\n", url.c_str(),
                 connections, seconds);
-    std::printf("%-36s %12s %9s %9s %9s %8s\n", "request", "requests/s", "p50 ms", "p99 ms",
-                "max ms", "errors");
+    printHeader();
     for (const auto& kind : kinds) {
         const Result r = drive(endpoint, kind.target, connections, seconds);
         printRow(kind.name, r);

@@ -110,5 +110,58 @@ TEST_P(LoginThrottle, AnAddressGuessingAcrossAccountsIsLockedWhileOtherAddresses
 
 VELMORA_ON_EACH_ENGINE(LoginThrottle);
 
+// A login as a balancer passes it on: over a connection from 127.0.0.1, naming the client's
+// address in X-Real-IP.
+std::string loginBehindBalancer(const ServiceProcess& service, const std::string& clientAddress,
+                                const std::string& account, const std::string& password) {
+    RawConnection connection(service.hostPort());
+    connection.send("GET " + loginTarget(account, password) +
+                    " HTTP/1.1\r\nHost: test\r\nX-Real-IP: " + clientAddress +
+                    "\r\nConnection: close\r\n\r\n");
+    const std::string reply = connection.receive(10s);
+    const auto body = reply.find("\r\n\r\n");
+    return body == std::string::npos ? reply : reply.substr(body + 4);
+}
+
+// Behind a balancer every connection comes from the balancer: only when the service trusts it
+// does one guessing client stay the only one locked out.
+TEST(LoginThrottleBehindBalancer, EachClientAddressIsThrottledOnItsOwnWhenTheBalancerIsTrusted) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> serveArguments;
+        bool otherClientLocked;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"trusted balancer", {"--trusted-proxy", "10.9.9.9,127.0.0.1"}, false},
+             {"header of an untrusted peer", {}, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto options = withShortLock();
+        options.serveArguments.insert(options.serveArguments.end(), c.serveArguments.begin(),
+                                      c.serveArguments.end());
+        ServiceProcess service(options);
+        ASSERT_TRUE(service.addMember("甲", "abc"));
+        const auto guess = [&](const std::string& account) {
+            for (int failed = 0; failed < 5;) {
+                const std::string reply =
+                    loginBehindBalancer(service, "203.0.113.9", account, "wrong");
+                if (reply == "cw*账号或密码错误") {
+                    ++failed;
+                } else if (reply.find(throttled) == std::string::npos) {
+                    ADD_FAILURE() << reply;
+                    return;
+                }
+            }
+        };
+        for (int account = 0; account < 20; ++account) {
+            guess("u" + std::to_string(account));
+        }
+        const std::string guesser = loginBehindBalancer(service, "203.0.113.9", "甲", "abc");
+        EXPECT_NE(guesser.find(throttled), std::string::npos) << guesser;
+        const std::string other = loginBehindBalancer(service, "203.0.113.10", "甲", "abc");
+        EXPECT_EQ(other.find(throttled) != std::string::npos, c.otherClientLocked) << other;
+    }
+}
+
 } // namespace
 } // namespace velmora::service::testing

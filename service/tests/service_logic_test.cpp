@@ -1,6 +1,7 @@
 // The service's pure rules: calendar and periods, the query reading, request-form decoding,
 // money texts and the ranking behind the recommendation.
 #include "service/calendar.h"
+#include "service/client_address.h"
 #include "service/lottery_handlers.h"
 #include "service/money.h"
 #include "service/pages.h"
@@ -77,6 +78,29 @@ TEST(HostDiscovery, NamesTheListeningAddressOnlyWhenItIsAConcreteOne) {
         settings.publicHost = c.publicHost;
         EXPECT_EQ(announcedHost(settings, 18080), c.announced) << c.name;
     }
+}
+
+TEST(ClientAddress, OnlyATrustedProxyNamesTheClientsAddress) {
+    struct Case {
+        const char* name;
+        std::string peer, realIp, address;
+    };
+    const std::vector<std::string> trusted = {"10.0.0.5", "::1"};
+    for (const Case& c : std::vector<Case>{
+             {"no header", "10.0.0.5", "", "10.0.0.5"},
+             {"trusted proxy", "10.0.0.5", "203.0.113.9", "203.0.113.9"},
+             {"trusted proxy, IPv6 client", "10.0.0.5", "2001:DB8::1", "2001:db8::1"},
+             {"trusted proxy over IPv6", "::1", "203.0.113.9", "203.0.113.9"},
+             {"trusted proxy as a mapped IPv4 peer", "::ffff:10.0.0.5", "203.0.113.9",
+              "203.0.113.9"},
+             {"anyone else's header is ignored", "198.51.100.7", "203.0.113.9", "198.51.100.7"},
+             {"a header that is no address", "10.0.0.5", "203.0.113.9, 10.0.0.1", "10.0.0.5"},
+             {"a header with a port", "10.0.0.5", "203.0.113.9:4000", "10.0.0.5"},
+         }) {
+        EXPECT_EQ(requestingAddress(c.peer, c.realIp, trusted), c.address) << c.name;
+    }
+    EXPECT_EQ(canonicalAddress("::FFFF:127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(canonicalAddress("localhost"), std::nullopt);
 }
 
 TEST(PayoutText, CardNumbersAreTheTrailingDigitGroupsAndTheNameStandsBeforeThem) {
