@@ -6,9 +6,9 @@
 // window's thread in order, and the worker never waits on a window that may be going away.
 #include "account/account_window.h"
 
+#include "app/app_context.h"
 #include "net/qt_text.h"
 #include "net/request.h"
-#include "ui/main/main_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ void AccountWindow::startAccountRequest() {
     m_requestRunning = true;
     m_runningMode = m_requestMode;
     setRequestControlsEnabled(false);
-    const LoginState& login = m_owner.state().login;
+    const LoginState& login = m_context.state().login;
     const Text currentPassword = login.loggedIn() ? login.passwordParam : Text();
     const Text url = accountRequestUrl(m_runningMode, m_identity, accountText(), passwordText(),
                                        currentPassword);
@@ -55,7 +55,7 @@ void AccountWindow::finishAccountRequest() {
 }
 
 void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
-    Dialogs& dialogs = m_owner.dialogs();
+    Dialogs& dialogs = m_context.dialogs();
     const AccountReply reply = judgeAccountReply(mode, replyText);
     const QString message = toQString(reply.message);
     switch (reply.action) {
@@ -107,21 +107,21 @@ void AccountWindow::setRequestControlsEnabled(bool enabled) {
 }
 
 void AccountWindow::applyLogin(const Text& account, const Text& password) {
-    LoginState& login = m_owner.state().login;
+    LoginState& login = m_context.state().login;
     login.accountParam = toRequestForm(account);
     login.passwordParam = toRequestForm(password);
-    m_owner.fetchPastDraws(login.accountParam, login.passwordParam, Text());
+    m_context.fetchPastDraws(login.accountParam, login.passwordParam, Text());
 }
 
 void AccountWindow::logout() {
     m_verificationTimer->stop();
     m_loggedInAs.reset();
-    LoginState& login = m_owner.state().login;
+    LoginState& login = m_context.state().login;
     login.setLoggedOut();
-    m_owner.showNoRecommendation();
-    m_owner.resetGrid();
-    m_owner.fillLibrarySelector();
-    m_owner.fetchPastDraws(login.accountParam, login.passwordParam, Text());
+    m_context.showNoRecommendation();
+    m_context.resetGrid();
+    m_context.fillLibrarySelector();
+    m_context.fetchPastDraws(login.accountParam, login.passwordParam, Text());
 }
 
 } // namespace velmora

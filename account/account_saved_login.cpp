@@ -2,10 +2,10 @@
 // boxes that decide what is restored at the next start.
 #include "account/account_window.h"
 
+#include "app/app_context.h"
 #include "net/qt_text.h"
 #include "platform/file_attributes.h"
 #include "platform/saved_file_crypto.h"
-#include "ui/main/main_window.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -27,7 +27,7 @@ std::optional<Text> readSavedFile(const std::filesystem::path& path) {
 } // namespace
 
 std::filesystem::path AccountWindow::savedFilePath(const Text& suffix) const {
-    const QString& folder = m_owner.environment().documentsFolder;
+    const QString& folder = m_context.environment().documentsFolder;
     if (folder.isEmpty()) {
         return {};
     }
@@ -39,7 +39,8 @@ void AccountWindow::loadSavedLogin() {
     std::optional<Text> credentials = readSavedFile(savedFilePath(savedCredentialsSuffix()));
     if (credentials) {
         // A file that is not ours, was written under another key or was changed yields nothing.
-        credentials = textOf(decryptSavedFile(*credentials, m_owner.environment().credentialsKey));
+        credentials =
+            textOf(decryptSavedFile(*credentials, m_context.environment().credentialsKey));
     }
     const std::optional<Text> settings = readSavedFile(savedFilePath(loginSettingsSuffix()));
 
@@ -63,8 +64,8 @@ bool AccountWindow::writeSavedCredentials(const Text& account, const Text& passw
     if (path.empty()) {
         return false;
     }
-    const std::string file =
-        encryptSavedFile(credentialsText(account, password), m_owner.environment().credentialsKey);
+    const std::string file = encryptSavedFile(credentialsText(account, password),
+                                              m_context.environment().credentialsKey);
     return !file.empty() && writeSavedFile(path, file);
 }
 
@@ -121,8 +122,8 @@ void AccountWindow::forgetSavedPassword() {
     if (!file) {
         return;
     }
-    const auto saved =
-        parseCredentialsText(textOf(decryptSavedFile(*file, m_owner.environment().credentialsKey)));
+    const auto saved = parseCredentialsText(
+        textOf(decryptSavedFile(*file, m_context.environment().credentialsKey)));
     if (saved && !saved->password.empty()) {
         writeSavedCredentials(saved->account, Text());
     }

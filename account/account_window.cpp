@@ -3,9 +3,9 @@
 
 #include "account/account_layout.h"
 #include "account/gbk_length_validator.h"
+#include "app/app_context.h"
 #include "net/qt_text.h"
 #include "net/service_urls.h"
-#include "ui/main/main_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,7 +53,8 @@ bool isEnterOrTab(const QKeyEvent* key) {
 
 } // namespace
 
-AccountWindow::AccountWindow(MainWindow& owner) : QWidget(&owner, Qt::Window), m_owner(owner) {
+AccountWindow::AccountWindow(QWidget& owner, AppContext& context)
+    : QWidget(&owner, Qt::Window), m_context(context) {
     setObjectName(QStringLiteral("AccountWindow"));
     setGeometry(designedLeft, designedTop, designedWidth, designedHeight);
     createControls();
@@ -88,8 +89,8 @@ void AccountWindow::createControls() {
     m_changePasswordButton->setCursor(Qt::PointingHandCursor);
     m_confirmButton = place(new QPushButton(loginCaption, this), QStringLiteral("注册登录按钮"), 70,
                             288, 336, 40);
-    const QString homeAddress = toQString(urls::homePage(m_owner.environment().homeHost));
-    m_footer = place(new QLabel(toQString(m_owner.state().identity.productName) +
+    const QString homeAddress = toQString(urls::homePage(m_context.environment().homeHost));
+    m_footer = place(new QLabel(toQString(m_context.state().identity.productName) +
                                     QStringLiteral("  官方网站：") + homeAddress,
                                 this),
                      QStringLiteral("版权标签"), 0, 336, 480, 24);
@@ -194,7 +195,7 @@ void AccountWindow::fitAndShow() {
 }
 
 void AccountWindow::confirm() {
-    Dialogs& dialogs = m_owner.dialogs();
+    Dialogs& dialogs = m_context.dialogs();
     if (m_accountEdit->text().isEmpty()) {
         dialogs.stop(errorTitle, QStringLiteral("账号不能为空！"));
         m_accountEdit->setFocus();
@@ -246,7 +247,8 @@ bool AccountWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_footer && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_owner.dialogs().openInBrowser(toQString(urls::homePage(m_owner.environment().homeHost)));
+        m_context.dialogs().openInBrowser(
+            toQString(urls::homePage(m_context.environment().homeHost)));
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -22,7 +22,7 @@ class QTimer;
 
 namespace velmora {
 
-class MainWindow;
+class AppContext;
 
 enum class AccountMode { login, changePassword, startup };
 
@@ -39,8 +39,8 @@ public:
     static constexpr int accountMaxBytes = 6;
     static constexpr int passwordMaxBytes = 5;
 
-    // Created hidden, owned by the main window.
-    explicit AccountWindow(MainWindow& owner);
+    // Created hidden, owned by `owner` (the main window).
+    AccountWindow(QWidget& owner, AppContext& context);
     // Gives up a running account request and waits for its worker (about a second at most); the
     // reply is dropped.
     ~AccountWindow() override;
@@ -102,7 +102,7 @@ private:
     // Empty when the platform names no Documents folder at all: nowhere to keep the files then.
     std::filesystem::path savedFilePath(const Text& suffix) const;
 
-    MainWindow& m_owner;
+    AppContext& m_context;
     AccountIdentity m_identity;
     LoginFlags m_loginFlags;
     // The account and password of the current login, kept for "记住密码" ticked after it.

@@ -1,5 +1,6 @@
 #include "lottery/lottery_panel.h"
 
+#include "app/app_context.h"
 #include "lottery/host_discovery.h"
 #include "lottery/paint_pump.h"
 #include "lottery/recommendation_reply.h"
@@ -9,14 +10,13 @@
 #include "net/service_urls.h"
 #include "platform/blocking_call.h"
 #include "ui/main/html_view.h"
-#include "ui/main/main_window.h"
+#include "ui/main/main_window_controls.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <string>
 
@@ -39,8 +39,10 @@ QString recommendationSuccessText() {
 
 } // namespace
 
-LotteryPanel::LotteryPanel(MainWindow& window)
-    : QObject(&window), m_window(window), m_grid(*window.controls().recommendationGrid) {
+LotteryPanel::LotteryPanel(QObject& owner, AppContext& context,
+                           const MainWindowControls& windowControls)
+    : QObject(&owner), m_context(context), m_controls(windowControls),
+      m_grid(*windowControls.recommendationGrid) {
     const MainWindowControls& c = controls();
     // Every line has the same height; without this each added line re-measures the whole list.
     c.pastDrawList->setUniformItemSizes(true);
@@ -49,16 +51,11 @@ LotteryPanel::LotteryPanel(MainWindow& window)
     connect(c.librarySelector, &QComboBox::activated, this, &LotteryPanel::onLibraryChosen);
 }
 
-const MainWindowControls& LotteryPanel::controls() const {
-    return m_window.controls();
-}
-
 void LotteryPanel::setUpGrid() {
     m_grid.setUp();
 }
 
 void LotteryPanel::runStartupSequence() {
-    m_window.initTimer()->stop();
     m_jobs.run([this] { startupSequence(); });
 }
 
@@ -71,9 +68,9 @@ void LotteryPanel::checkForUpdateFromMenu() {
         if (!updateCheck()) {
             return;
         }
-        const AppIdentity& identity = m_window.state().identity;
+        const AppIdentity& identity = m_context.state().identity;
         if (!isNewerVersion(identity.appVersion, identity.latestVersion)) {
-            m_window.dialogs().information(
+            m_context.dialogs().information(
                 QStringLiteral("已是最新版本"),
                 toQString(identity.productName + "v" + identity.appVersion) +
                     QStringLiteral(" 已是最新版本!"));
@@ -117,7 +114,7 @@ void LotteryPanel::startupSequence() {
         return;
     }
     librarySelectorItems();
-    const AppIdentity& identity = m_window.state().identity;
+    const AppIdentity& identity = m_context.state().identity;
     controls().statisticsView->navigate(
         toQString(urls::statisticsPage(identity.siteBase, identity.appCode, identity.appVersion)));
 }
@@ -132,7 +129,7 @@ void LotteryPanel::resetGridNow() {
 }
 
 bool LotteryPanel::discoverHost() {
-    AppIdentity& identity = m_window.state().identity;
+    AppIdentity& identity = m_context.state().identity;
     const std::optional<Text> reply = fetchReply(m_fetches, urls::hostDiscovery(identity.siteBase));
     if (!reply) {
         return false;
@@ -144,7 +141,7 @@ bool LotteryPanel::discoverHost() {
 }
 
 bool LotteryPanel::updateCheck() {
-    AppState& state = m_window.state();
+    AppState& state = m_context.state();
     AppIdentity& identity = state.identity;
     if (needsUpdateFetch(identity.latestVersion)) {
         std::optional<Text> reply =
@@ -158,13 +155,13 @@ bool LotteryPanel::updateCheck() {
     if (!isNewerVersion(identity.appVersion, identity.latestVersion)) {
         return true;
     }
-    const bool accepted = m_window.dialogs().askYesNo(
+    const bool accepted = m_context.dialogs().askYesNo(
         DialogIcon::information, QStringLiteral("检测到新版本"), toQString(state.updateReply));
     if (!accepted) {
         return true;
     }
     if (const auto address = downloadAddress(state.updateReply)) {
-        m_window.dialogs().openInBrowser(toQString(*address));
+        m_context.dialogs().openInBrowser(toQString(*address));
     }
     return true;
 }
@@ -173,7 +170,7 @@ bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Te
     const MainWindowControls& c = controls();
     c.recommendButton->setText(fetchingDrawsCaption);
     c.recommendButton->setEnabled(false);
-    const AppIdentity& identity = m_window.state().identity;
+    const AppIdentity& identity = m_context.state().identity;
     const std::optional<Text> reply =
         fetchReply(m_fetches, urls::pastDraws(identity.siteBase, identity.appCode, account,
                                               password, library));
@@ -188,7 +185,7 @@ bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Te
 
 void LotteryPanel::showPastDraws(const Text& replyText) {
     const std::vector<PastDraw> draws = parsePastDrawReply(replyText);
-    AppState& state = m_window.state();
+    AppState& state = m_context.state();
     state.drawPeriods.clear();
     state.drawDigits.clear();
     m_drawNotes.clear();
@@ -228,7 +225,7 @@ void LotteryPanel::librarySelectorItems() {
 void LotteryPanel::onLibraryChosen(int index) {
     const Text library = std::to_string(index + 1);
     m_jobs.run([this, library] {
-        const LoginState& login = m_window.state().login;
+        const LoginState& login = m_context.state().login;
         pastDraws(login.accountParam, login.passwordParam, library);
     });
 }
@@ -254,7 +251,7 @@ Text LotteryPanel::selectedLibrary() const {
 }
 
 bool LotteryPanel::requestRecommendation() {
-    const AppState& state = m_window.state();
+    const AppState& state = m_context.state();
     const Text url = urls::recommendation(state.identity.siteBase, state.identity.appCode,
                                           state.login.accountParam, state.login.passwordParam,
                                           selectedLibrary());
@@ -264,10 +261,10 @@ bool LotteryPanel::requestRecommendation() {
     }
     emit recommendationReceived(*reply, controls().librarySelector->currentIndex() + 1);
     if (showRecommendation(*reply)) {
-        m_window.dialogs().information(QStringLiteral("荐号成功"), recommendationSuccessText());
+        m_context.dialogs().information(QStringLiteral("荐号成功"), recommendationSuccessText());
     } else {
-        m_window.dialogs().stop(QStringLiteral("荐号失败"),
-                                QStringLiteral("网络错误导致号码推荐失败,请稍后重试!"));
+        m_context.dialogs().stop(QStringLiteral("荐号失败"),
+                                 QStringLiteral("网络错误导致号码推荐失败,请稍后重试!"));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The lottery side of the main window: grid, past draws, library selector, start-up sequence,
-// update check. It binds the main window's controls to the lottery logic.
+// update check. It binds the main window's controls to the lottery logic, reaching the program
+// through the AppContext it is handed.
 //
 // Every routine that fetches or fills runs as one job of a SerialRunner: a call that arrives
 // while another job runs (handed over by the account worker, or delivered by the event loop
@@ -22,7 +23,7 @@
 
 namespace velmora {
 
-class MainWindow;
+class AppContext;
 struct MainWindowControls;
 struct RecommendationReply;
 
@@ -30,11 +31,12 @@ class LotteryPanel : public QObject {
     Q_OBJECT
 
 public:
-    explicit LotteryPanel(MainWindow& window);
+    // Owned by `owner`; `windowControls` are the main window's, already created.
+    LotteryPanel(QObject& owner, AppContext& context, const MainWindowControls& windowControls);
 
     // Creation: the grid's look and header texts.
     void setUpGrid();
-    // Tick handler of 初始化时钟: stops it, then runs the start-up data sequence once.
+    // The start-up data sequence, once, at the first tick of 初始化时钟.
     void runStartupSequence();
     void checkForUpdate();
     // Menu "检查更新".
@@ -65,7 +67,7 @@ signals:
     void pastDrawsChanged();
 
 private:
-    const MainWindowControls& controls() const;
+    const MainWindowControls& controls() const { return m_controls; }
     void onRecommendClicked();
     void onLibraryChosen(int index);
     void startupSequence();
@@ -81,7 +83,8 @@ private:
     void applyRecommendation(const RecommendationReply& reply);
     Text selectedLibrary() const;
 
-    MainWindow& m_window;
+    AppContext& m_context;
+    const MainWindowControls& m_controls;
     RecommendationGrid m_grid;
     SerialRunner m_jobs;
     BlockingCalls m_fetches; // fetched off the GUI thread while the window keeps painting

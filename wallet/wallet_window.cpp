@@ -1,11 +1,10 @@
 // The wallet window: creation, showing and hiding, and the earnings summary.
 #include "wallet/wallet_window.h"
 
-#include "account/account_window.h"
+#include "app/app_context.h"
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "ui/main/main_window.h"
 #include "ui/main/skin_loader.h"
 
 #include <QCloseEvent>
@@ -20,13 +19,13 @@
 
 namespace velmora {
 
-WalletWindow::WalletWindow(MainWindow& owner)
-    : QWidget(&owner, Qt::Window), m_owner(owner), m_controls(createWalletControls(*this)) {
+WalletWindow::WalletWindow(QWidget& owner, AppContext& context)
+    : QWidget(&owner, Qt::Window), m_context(context), m_controls(createWalletControls(*this)) {
     setObjectName(QStringLiteral("WalletWindow"));
     setFixedSize(clientWidth, clientHeight);
     connectControls();
     // Skin: the wallet wears the same skin as the main window (skin 4).
-    applySkin(4, m_owner.environment());
+    applySkin(4, m_context.environment());
     hide();
 }
 
@@ -63,7 +62,8 @@ void WalletWindow::closeEvent(QCloseEvent* event) {
 }
 
 void WalletWindow::openRebatePage() {
-    m_owner.dialogs().openInBrowser(toQString(urls::rebatePage(m_owner.environment().homeHost)));
+    m_context.dialogs().openInBrowser(
+        toQString(urls::rebatePage(m_context.environment().homeHost)));
 }
 
 void WalletWindow::refreshWallet() {
@@ -77,8 +77,8 @@ void WalletWindow::refreshWallet() {
     do {
         m_refreshAgain = false;
         resetWalletDisplay();
-        if (!m_owner.state().login.loggedIn()) {
-            m_owner.dialogs().information(
+        if (!m_context.state().login.loggedIn()) {
+            m_context.dialogs().information(
                 QStringLiteral("未登录"),
                 QStringLiteral("软件未登录，请登录后再执行兑换或提现操作。"));
         }
@@ -103,9 +103,8 @@ void WalletWindow::resetWalletDisplay() {
 }
 
 bool WalletWindow::fetchAndShowSummary() {
-    const AccountWindow* account = m_owner.accountWindow();
-    const Text accountText = account != nullptr ? account->accountText() : Text();
-    const Text passwordText = account != nullptr ? account->passwordText() : Text();
+    const Text accountText = m_context.typedAccount();
+    const Text passwordText = m_context.typedPassword();
     if (accountText.empty() || passwordText.empty() || m_identity.appCode.empty()) {
         return true;
     }

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-class MainWindow;
+class AppContext;
 
 class WalletWindow : public QWidget {
     Q_OBJECT
@@ -21,8 +21,8 @@ public:
     static constexpr int clientWidth = 384;
     static constexpr int clientHeight = 584;
 
-    // Created hidden, owned by the main window.
-    explicit WalletWindow(MainWindow& owner);
+    // Created hidden, owned by `owner` (the main window).
+    WalletWindow(QWidget& owner, AppContext& context);
 
     // Keeps copies of the three values as they are now; the caption becomes productName +
     // "_返利钱包".
@@ -58,7 +58,7 @@ private:
     void focusFirstMissingPayoutBox();
     void openRebatePage();
 
-    MainWindow& m_owner;
+    AppContext& m_context;
     BlockingCalls m_fetches;
     WalletIdentity m_identity;
     WalletControls m_controls;

@@ -1,10 +1,9 @@
 // The withdrawal page of the wallet window: the amount, the checks, the request and its answer.
-#include "account/account_window.h"
+#include "app/app_context.h"
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
 #include "platform/blocking_call.h"
-#include "ui/main/main_window.h"
 #include "wallet/wallet_window.h"
 #include "wallet/withdrawal.h"
 
@@ -62,8 +61,8 @@ void WalletWindow::stepAmount(int delta) {
 void WalletWindow::withdrawAll() {
     m_controls.amount->setText(m_controls.balance->text());
     if (withdrawAllTooSmall(textOfBox(m_controls.amount))) {
-        m_owner.dialogs().information(QStringLiteral("余额不足"),
-                                      QStringLiteral("提现金额不能少于1元，并且金额须为整数！"));
+        m_context.dialogs().information(QStringLiteral("余额不足"),
+                                        QStringLiteral("提现金额不能少于1元，并且金额须为整数！"));
     }
 }
 
@@ -78,7 +77,7 @@ void WalletWindow::requestWithdrawal() {
         const Text card = textOfBox(c.cardNumber);
         const QString failed = QStringLiteral("提现失败");
         const QString confirmTitle = QStringLiteral("提取现金");
-        Dialogs& dialogs = m_owner.dialogs();
+        Dialogs& dialogs = m_context.dialogs();
         switch (checkWithdrawal(amount, alipay, payee, card)) {
         case WithdrawalCheck::amountZero:
             dialogs.information(failed, QStringLiteral("提现金额不能为0！"));
@@ -109,9 +108,8 @@ void WalletWindow::requestWithdrawal() {
 
 void WalletWindow::submitWithdrawal() {
     const WalletControls& c = m_controls;
-    const AccountWindow* account = m_owner.accountWindow();
-    const Text accountText = account != nullptr ? account->accountText() : Text();
-    const Text passwordText = account != nullptr ? account->passwordText() : Text();
+    const Text accountText = m_context.typedAccount();
+    const Text passwordText = m_context.typedPassword();
     const Text payout = buildPayoutText(textOfBox(c.alipayAccount), textOfBox(c.payeeName),
                                         textOfBox(c.cardNumber));
     const Text url =
@@ -124,7 +122,7 @@ void WalletWindow::submitWithdrawal() {
         return;
     }
     const WithdrawalReply reply = parseWithdrawalReply(*replyText);
-    Dialogs& dialogs = m_owner.dialogs();
+    Dialogs& dialogs = m_context.dialogs();
     switch (reply.outcome) {
     case WithdrawalReply::Outcome::networkError:
         dialogs.stop(QStringLiteral("错误"), QStringLiteral("网络错误：请重试！"));

@@ -26,7 +26,7 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
     m_initTimer->setObjectName(QStringLiteral("初始化时钟"));
     connect(m_initTimer, &QTimer::timeout, this, &MainWindow::runStartupSequence);
     createControls();
-    m_lottery = new LotteryPanel(*this);
+    m_lottery = new LotteryPanel(*this, *this, m_controls);
     createMenus();
     // The designed height counts a Windows frame; here the menu bar is all there is above the
     // client area, so the window is sized to give the client area its designed height.
@@ -46,9 +46,9 @@ void MainWindow::onMainWindowCreated() {
     resize(overlayWidth, height());
     sizeTutorialOverlay();
     m_state.login.setLoggedOut();
-    setUpGrid();
-    m_accountWindow = new AccountWindow(*this);
-    m_walletWindow = new WalletWindow(*this);
+    m_lottery->setUpGrid();
+    m_accountWindow = new AccountWindow(*this, *this);
+    m_walletWindow = new WalletWindow(*this, *this);
     m_recordWindow = new RecordWindow(this, m_state, m_environment);
     connect(m_lottery, &LotteryPanel::recommendationReceived, m_recordWindow,
             &RecordWindow::keepCommitmentsOf);
@@ -58,6 +58,11 @@ void MainWindow::onMainWindowCreated() {
     m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);
     createTicketsWindow();
     m_initTimer->start(initTimerPeriodMs);
+}
+
+void MainWindow::runStartupSequence() {
+    m_initTimer->stop();
+    m_lottery->runStartupSequence();
 }
 
 QRect MainWindow::clientArea() const {

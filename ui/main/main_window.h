@@ -1,9 +1,8 @@
 #pragma once
 // The start window: recommendation grid, past draws, last-result view, menus and the
-// tutorial overlay. It owns the account and wallet windows and the Dialogs seam.
-#include "app/app_environment.h"
-#include "app/app_state.h"
-#include "platform/dialogs.h"
+// tutorial overlay. It owns the account and wallet windows and the Dialogs seam, and is the
+// AppContext the feature windows are handed: the one place where they are put together.
+#include "app/app_context.h"
 #include "ui/main/main_window_controls.h"
 #include "ui/main/tutorial_overlay.h"
 
@@ -26,7 +25,7 @@ namespace tickets {
 class TicketsWindow;
 }
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public AppContext {
     Q_OBJECT
 
 public:
@@ -47,9 +46,9 @@ public:
                std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    AppState& state() { return m_state; }
-    const AppEnvironment& environment() const { return m_environment; }
-    Dialogs& dialogs() { return *m_dialogs; }
+    AppState& state() override { return m_state; }
+    const AppEnvironment& environment() const override { return m_environment; }
+    Dialogs& dialogs() override { return *m_dialogs; }
     AccountWindow* accountWindow() const { return m_accountWindow; }
     WalletWindow* walletWindow() const { return m_walletWindow; }
     RecordWindow* recordWindow() const { return m_recordWindow; }
@@ -67,12 +66,14 @@ public:
     // Shows the overlay at the sequence's first page, the window narrowed to 849 pixels.
     void startGuide(OverlaySequence sequence);
 
-    // Lottery routines other windows call (GUI thread only).
-    void fetchPastDraws(const Text& account, const Text& password, const Text& library);
-    void fillLibrarySelector();
-    void resetGrid();
-    // The selected line and both combined lines back to "未 推 荐".
-    void showNoRecommendation();
+    // Lottery routines other windows call (GUI thread only), carried out by the LotteryPanel.
+    void fetchPastDraws(const Text& account, const Text& password, const Text& library) override;
+    void fillLibrarySelector() override;
+    void resetGrid() override;
+    void showNoRecommendation() override;
+    // The login window's boxes, for the wallet.
+    Text typedAccount() const override;
+    Text typedPassword() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -87,11 +88,8 @@ private:
     void createAnalysisMenu();
     void createTrendWindow();
     void sizeTutorialOverlay();
-    void setUpGrid();
+    // Tick handler of 初始化时钟: stops it, then has the lottery run the start-up sequence once.
     void runStartupSequence();
-    // The update check, from the start-up sequence and from the menu "检查更新".
-    void checkForUpdate();
-    void checkForUpdateFromMenu();
 
     // Window events.
     void onSizeChanged();

@@ -2,6 +2,7 @@
 #include "ui/main/main_window.h"
 
 #include "account/account_window.h"
+#include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
 #include "net/service_urls.h"
 #include "record/record_window.h"
@@ -48,7 +49,8 @@ void MainWindow::createMenus() {
             [this] { prepareAccount(AccountMode::changePassword); });
 
     QMenu* upgrade = addMenu(bar, QStringLiteral("软件升级"));
-    addItem(upgrade, QStringLiteral("检查更新"), this, &MainWindow::checkForUpdateFromMenu);
+    addItem(upgrade, QStringLiteral("检查更新"), this,
+            [this] { m_lottery->checkForUpdateFromMenu(); });
     upgrade->addSeparator();
     addItem(upgrade, homePageItemText(), this, &MainWindow::openHomePage);
 
