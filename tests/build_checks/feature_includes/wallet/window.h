@@ -1,0 +1,2 @@
+#pragma once
+#include "../ui/main/main_window.h"
