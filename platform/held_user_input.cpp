@@ -1,5 +1,7 @@
 #include "platform/held_user_input.h"
 
+#include "platform/posted_events.h"
+
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -122,6 +124,8 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        // Every event passes here, those a worker posts (the wait's own quit) included.
+        receivePostedEvent(event);
         switch (handlingOf(*receiver, *event)) {
         case Handling::deliver:
             return false;
