@@ -13,16 +13,24 @@
 # arguments lists them).
 #
 # Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),
-# VELMORA_SCREENSHOT_PORT (default 18080; a new build directory is configured for it).
+# VELMORA_SCREENSHOT_PORT (default 18080; a new build directory is configured for it),
+# VELMORA_SCREENSHOT_SCALE (default 1; 2 draws every window at two device pixels per pixel, as on
+# a high-density screen, on a virtual screen twice as large).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build/screenshot}
 port=${VELMORA_SCREENSHOT_PORT:-18080}
+scale=${VELMORA_SCREENSHOT_SCALE:-1}
 output=$(realpath -m "${1:-$build/main-window.png}")
 [ $# -gt 0 ] && shift
 extra=("$@")
 
 fail() { echo "screenshot.sh: $*" >&2; exit 1; }
+
+case "$scale" in
+  1 | 2 | 3) ;;
+  *) fail "VELMORA_SCREENSHOT_SCALE must be 1, 2 or 3, not $scale" ;;
+esac
 
 for tool in cmake ninja xvfb-run curl; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh installs it)"
@@ -74,7 +82,8 @@ curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" || fail "the service
 
 mkdir -p "$(dirname "$output")" "$work/home/Documents"
 # A home of its own, so no saved login of the user is read or written.
-HOME="$work/home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb \
-  timeout 180 xvfb-run -a -s "-screen 0 1366x768x24" "$client" "$output" "${extra[@]}" ||
+HOME="$work/home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
+  timeout 180 xvfb-run -a -s "-screen 0 $((1366 * scale))x$((768 * scale))x24" \
+  "$client" "$output" "${extra[@]}" ||
   fail "the client did not finish its run (see the lines above)"
 echo "$output"

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Re-renders the tutorial overlay pictures the program carries.
+# Re-renders the tutorial overlay pictures the program carries: each page at 1300 x 690 and at
+# twice that (NAME@2x.png) for screens of two device pixels per pixel.
 # Needs python3 (to regenerate the SVGs from generate_pages.py), rsvg-convert (Debian package
 # librsvg2-bin) and the Noto CJK fonts (Debian package fonts-noto-cjk). The build itself only
 # uses the committed PNGs.
@@ -16,9 +17,12 @@ fi
 for svg in svg/*.svg; do
     name=$(basename "$svg" .svg)
     rsvg-convert --format=png --width=1300 --height=690 --output="$name.png" "$svg"
-    if command -v python3 >/dev/null 2>&1; then
-        python3 png_shrink.py "$name.png"
-    else
-        echo "$name.png $(wc -c <"$name.png") bytes"
-    fi
+    rsvg-convert --format=png --width=2600 --height=1380 --output="$name@2x.png" "$svg"
+    for png in "$name.png" "$name@2x.png"; do
+        if command -v python3 >/dev/null 2>&1; then
+            python3 png_shrink.py "$png"
+        else
+            echo "$png $(wc -c <"$png") bytes"
+        fi
+    done
 done

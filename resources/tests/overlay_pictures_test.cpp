@@ -25,6 +25,14 @@ TEST_P(OverlayPicture, LoadsFromTheResourcesWithAlpha) {
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
     EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+
+    // The copy for high-density screens: the same page at exactly twice the size.
+    const QString sharpPath = QStringLiteral(":/overlay/%1@2x.png").arg(QLatin1String(GetParam()));
+    const QImage sharp(sharpPath);
+    ASSERT_FALSE(sharp.isNull()) << sharpPath.toStdString();
+    EXPECT_EQ(sharp.size(), picture.size() * 2);
+    EXPECT_EQ(qAlpha(sharp.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(sharp.pixel(sharp.width() / 2, sharp.height() / 2)), 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPages, OverlayPicture, ::testing::ValuesIn(kPages),

@@ -28,6 +28,10 @@ QSize fittedSize(const QSize& picture, const QSize& box) {
     return picture.scaled(box, Qt::KeepAspectRatio);
 }
 
+// The larger copy serves every ratio above 1: scaling it down stays sharp, scaling the smaller
+// up would not.
+constexpr qreal sharpCopyRatio = 2.0;
+
 } // namespace
 
 OverlayPicture::OverlayPicture(QWidget* parent) : QLabel(parent) {
@@ -42,8 +46,19 @@ OverlayPicture::~OverlayPicture() {
     }
 }
 
-QString OverlayPicture::resourcePath() const {
-    return QStringLiteral(":/overlay/%1.png").arg(m_name);
+QSize OverlayPicture::chooseCarried() {
+    m_carriedRatio = 1.0;
+    m_carriedPath = QStringLiteral(":/overlay/%1.png").arg(m_name);
+    if (devicePixelRatioF() > 1.0) {
+        const QString sharp = QStringLiteral(":/overlay/%1@2x.png").arg(m_name);
+        const QSize pixels = QImageReader(sharp).size();
+        if (pixels.isValid()) {
+            m_carriedPath = sharp;
+            m_carriedRatio = sharpCopyRatio;
+            return (QSizeF(pixels) / sharpCopyRatio).toSize();
+        }
+    }
+    return QImageReader(m_carriedPath).size();
 }
 
 void OverlayPicture::showPicture(const QString& name) {
@@ -53,11 +68,11 @@ void OverlayPicture::showPicture(const QString& name) {
     m_name = name;
     m_source = QImage();
     m_fitted = QImage();
-    m_pictureSize = QImageReader(resourcePath()).size();
+    m_pictureSize = chooseCarried();
     if (m_pictureSize.isValid()) {
         const QSize pixels = fittedSize(m_pictureSize, size()) * devicePixelRatioF();
         try {
-            m_pending = std::async(std::launch::async, decodeFitted, resourcePath(), pixels);
+            m_pending = std::async(std::launch::async, decodeFitted, m_carriedPath, pixels);
         } catch (const std::system_error&) {
             m_pending = {}; // no thread to spare: the first paint decodes it
         }
@@ -89,9 +104,14 @@ const QImage& OverlayPicture::fittedPicture(const QSize& pixels) {
         m_fitted = m_pending.get();
     }
     if (m_fitted.size() != pixels) {
-        // The box changed size since the picture was fitted, or it was handed over whole.
-        m_fitted =
-            m_source.isNull() ? decodeFitted(resourcePath(), pixels) : fitted(m_source, pixels);
+        // The box changed size or screen since the picture was fitted, or it was handed over
+        // whole.
+        if (m_source.isNull()) {
+            chooseCarried();
+            m_fitted = decodeFitted(m_carriedPath, pixels);
+        } else {
+            m_fitted = fitted(m_source, pixels);
+        }
     }
     return m_fitted;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The tutorial overlay's picture box. The pictures are larger than the box; each is scaled
-// smoothly to fit it whole, keeping its proportions, and centred on a white ground. Decoding
-// and scaling a page runs off the GUI thread, so it overlaps the rest of the window's start-up;
-// only the fitted copy is kept.
+// smoothly to fit it whole, keeping its proportions, and centred on a white ground. Each page is
+// carried twice, rendered from its drawing at 1300 × 690 and at twice that (":/overlay/<name>@2x
+// .png"); a screen of more than one device pixel per pixel gets the larger, so no page is ever
+// scaled up. Decoding and scaling a page runs off the GUI thread, so it overlaps the rest of the
+// window's start-up; only the fitted copy is kept.
 #include <QImage>
 #include <QLabel>
 
@@ -17,13 +19,16 @@ public:
     explicit OverlayPicture(QWidget* parent = nullptr);
     ~OverlayPicture() override;
 
-    // Shows the carried picture of that name (":/overlay/<name>.png"). A picture that is not
-    // carried leaves a plain page that still takes clicks.
+    // Shows the carried picture of that name (":/overlay/<name>.png", or its @2x version on a
+    // high-density screen). A picture that is not carried leaves a plain page that still takes
+    // clicks.
     void showPicture(const QString& name);
     // Shows a picture already at hand under that name.
     void showPicture(const QString& name, const QImage& picture);
     QString pictureName() const { return m_name; }
     bool hasPicture() const { return m_pictureSize.isValid(); }
+    // The carried file the picture is drawn from; empty for a picture handed over whole.
+    QString carriedPath() const { return m_source.isNull() ? m_carriedPath : QString(); }
     // Where the picture is drawn inside the box.
     QRect pictureRect() const;
 
@@ -31,12 +36,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString resourcePath() const;
+    // Chooses the carried file for the screen's device-pixel ratio; returns its size in pixels
+    // of the layout (invalid when the picture is not carried).
+    QSize chooseCarried();
     const QImage& fittedPicture(const QSize& pixels);
 
     QString m_name;
-    QSize m_pictureSize; // of the picture as carried; invalid when there is none
-    QImage m_source;     // only for pictures handed over whole
+    QString m_carriedPath;
+    qreal m_carriedRatio = 1.0; // device pixels per pixel the carried file was drawn for
+    QSize m_pictureSize;        // of the picture, in pixels of the layout; invalid when none
+    QImage m_source;            // only for pictures handed over whole
     std::future<QImage> m_pending;
     QImage m_fitted;
 };
