@@ -113,9 +113,12 @@ std::string lastResultPage(const std::optional<Draw>& latest,
         return page(title, body + "<p>本期没有保存的预测。</p>");
     }
     const PredictionCells cells = readRecommendationReply(prediction->reply);
+    // The page is read in a view 240 pixels wide: each position takes two rows, the four level
+    // groups on the second, kept on one line, so no group of digits is broken.
     body += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
             "style=\"border-collapse:collapse;font-size:12px\">\n"
-            "<tr><th>位</th><th>开奖</th><th>精选</th><th>等级一至四</th></tr>\n";
+            "<tr><th rowspan=\"2\">位</th><th>开奖</th><th>精选</th></tr>\n"
+            "<tr><th colspan=\"2\">等级一至四</th></tr>\n";
     for (std::size_t p = 0; p < positionCount; ++p) {
         const char drawn = p < latest->digits.size() ? latest->digits[p] : '\0';
         std::string levels;
@@ -125,9 +128,10 @@ std::string lastResultPage(const std::optional<Draw>& latest,
             }
             levels += markHits(cells.cells[p][k], drawn);
         }
-        body += "<tr><td>第" + std::to_string(p + 1) + "位</td><td>" +
+        body += "<tr><td rowspan=\"2\">第" + std::to_string(p + 1) + "位</td><td>" +
                 escapeHtml(std::string(1, drawn)) + "</td><td>" +
-                markHits(cells.cells[p][0], drawn) + "</td><td>" + levels + "</td></tr>\n";
+                markHits(cells.cells[p][0], drawn) + "</td></tr>\n" +
+                "<tr><td colspan=\"2\" style=\"white-space:nowrap\">" + levels + "</td></tr>\n";
     }
     body += "</table>\n<p>精选号命中 " + std::to_string(selectedHits(cells, latest->digits)) +
             " 位（使用" + std::to_string(prediction->months) + "月号库，依据第" +
