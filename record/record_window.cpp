@@ -6,7 +6,6 @@
 #include "platform/blocking_call.h"
 #include "record/record_plot.h"
 #include "ui/main/design_fonts.h"
-#include "ui/main/skin_loader.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -103,7 +102,7 @@ RecordWindow::RecordWindow(QWidget* parent, const AppState& state,
     }
     createControls();
     resize(900, 600);
-    applySkin(4, environment);
+    // The skin the main window attached covers this window too.
     hide();
 }
 

@@ -4,7 +4,6 @@
 #include "trend/trend_chart.h"
 #include "trend/trend_csv.h"
 #include "ui/main/design_fonts.h"
-#include "ui/main/skin_loader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,8 +55,8 @@ TrendWindow::TrendWindow(QWidget& owner, const AppEnvironment& environment, Dial
     setObjectName(QStringLiteral("号码走势窗口"));
     setStyleSheet(windowStyle);
     createControls();
-    // The trend window wears the main window's skin, as the wallet does.
-    applySkin(4, m_environment);
+    // The skin the main window attached covers every window of the program; attaching it again
+    // would only restyle them all once more.
     hide();
 }
 

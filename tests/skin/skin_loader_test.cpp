@@ -248,8 +248,10 @@ TEST_F(SkinLoader, TheMainWindowAndItsWalletWindowWearSkinFour) {
     EXPECT_EQ(fileBytes(path), carriedSkinEngine());
     const auto record = loadedEngineRecord(path);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->calls, 4)
-        << "the main window and the wallet, record and trend windows each attach skin 4";
+    // The skin is the whole program's: the main window and the wallet attach it at start; the
+    // windows built later (预测战绩, 号码走势, 我的彩票) wear it without attaching it again,
+    // which would restyle every window once more.
+    EXPECT_EQ(record->calls, 2) << "the main window and the wallet window attach skin 4";
     EXPECT_EQ(record->lastLength, carriedSkin(4).size());
     EXPECT_TRUE(qApp->styleSheet().startsWith(skyBlueMarker));
 }

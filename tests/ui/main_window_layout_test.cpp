@@ -1,17 +1,23 @@
 #include "main_window_fixture.h"
 
+#include "record/record_window.h"
+#include "tickets/tickets_window.h"
+#include "trend/trend_window.h"
 #include "ui/main/design_label.h"
 #include "ui/main/html_view.h"
 #include "ui/main/overlay_picture.h"
 #include "ui/main/window_geometry.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -64,19 +70,23 @@ TEST(MainWindowLayout, FontsAreTheDesignFacesAtPixelHeights) {
         {u"精选号码标签", u"黑体", 35, true},    {u"综合号2标签", u"黑体", 29, true},
         {u"推荐号码按钮", u"宋体", 21, false},   {u"标签8", u"宋体", 12, false},
     };
+    // Where the Windows faces are missing, the machine's CJK face stands in, and it alone: a
+    // control never asks for a face the machine does not have.
+    const auto installedFace = [](const QString& designed) {
+        if (QFontDatabase::hasFamily(designed)) {
+            return designed;
+        }
+        return designed == QStringLiteral("宋体") ? QStringLiteral("Noto Serif CJK SC")
+                                                  : QStringLiteral("Noto Sans CJK SC");
+    };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf16(c.name);
         const QFont font = fixture.control<QWidget>(name)->font();
-        ASSERT_FALSE(font.families().isEmpty()) << name.toStdString();
-        EXPECT_EQ(font.families().front(), QString::fromUtf16(c.face)) << name.toStdString();
+        EXPECT_EQ(font.families(), QStringList{installedFace(QString::fromUtf16(c.face))})
+            << name.toStdString();
         EXPECT_EQ(font.pixelSize(), c.pixels) << name.toStdString();
         EXPECT_EQ(font.bold(), c.bold) << name.toStdString();
     }
-    // Where the Windows faces are missing a CJK face of the machine stands in.
-    const QFont song = fixture.control<QWidget>(QStringLiteral("标签9"))->font();
-    const QFont hei = fixture.control<QWidget>(QStringLiteral("标签1"))->font();
-    EXPECT_TRUE(song.families().contains(QStringLiteral("Noto Serif CJK SC")));
-    EXPECT_TRUE(hei.families().contains(QStringLiteral("Noto Sans CJK SC")));
 }
 
 QColor rgb(int r, int g, int b) {
@@ -175,6 +185,31 @@ TEST(MainWindowLayout, LastResultViewStartsOnTheHomeHostsPage) {
     const MainWindowFixture fixture;
     EXPECT_EQ(fixture.control<HtmlView>(QStringLiteral("超文本浏览框1"))->address(),
               QStringLiteral("http://127.0.0.1:9/soft/qelvarin/php/ycjg.php"));
+}
+
+// The windows of 数据分析 are hidden at start; none is built before the main window's first
+// frame, and each is there, hidden, once something asks for it.
+TEST(MainWindowLayout, TheAnalysisWindowsAreBuiltOnFirstUseNotAtStart) {
+    const MainWindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    const struct {
+        const char* name;
+        std::function<QWidget*()> ask;
+    } cases[] = {
+        {"预测战绩窗口", [&]() -> QWidget* { return window.recordWindow(); }},
+        {"号码走势窗口", [&]() -> QWidget* { return window.trendWindow(); }},
+        {"我的彩票窗口", [&]() -> QWidget* { return window.ticketsWindow(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(window.findChild<QWidget*>(QString::fromUtf8(c.name)), nullptr) << c.name;
+    }
+    for (const auto& c : cases) {
+        QWidget* built = c.ask();
+        ASSERT_NE(built, nullptr) << c.name;
+        EXPECT_EQ(window.findChild<QWidget*>(QString::fromUtf8(c.name)), built) << c.name;
+        EXPECT_TRUE(built->isHidden()) << c.name;
+        EXPECT_EQ(c.ask(), built) << c.name << " is built once";
+    }
 }
 
 TEST(MainWindowLayout, OverlayCoversTheClientAreaDownToTheFooter) {

@@ -16,35 +16,10 @@ QFont designFont(const QStringList& families, int pixelHeight, bool bold) {
     return font;
 }
 
-} // namespace
-
-QFont songFont(int pixelHeight, bool bold) {
-    static const QStringList families{QStringLiteral("宋体"),
-                                      QStringLiteral("SimSun"),
-                                      QStringLiteral("NSimSun"),
-                                      QStringLiteral("Noto Serif CJK SC"),
-                                      QStringLiteral("Source Han Serif SC"),
-                                      QStringLiteral("AR PL UMing CN"),
-                                      QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("WenQuanYi Micro Hei")};
-    return designFont(families, pixelHeight, bold);
-}
-
-QFont heiFont(int pixelHeight, bool bold) {
-    static const QStringList families{QStringLiteral("黑体"),
-                                      QStringLiteral("SimHei"),
-                                      QStringLiteral("Microsoft YaHei"),
-                                      QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("Source Han Sans SC"),
-                                      QStringLiteral("WenQuanYi Zen Hei"),
-                                      QStringLiteral("WenQuanYi Micro Hei")};
-    return designFont(families, pixelHeight, bold);
-}
-
-// The first of the faces the machine has, found once. Handing Qt a list whose first face is
-// missing makes every new size and script of the font search for that face again (and ask
-// fontconfig for its fallbacks) before it settles on the same stand-in. Names are compared as
-// the font database lists them; when none is listed, the whole list goes to Qt as it is.
+// The first of the faces the machine has. Handing Qt a list whose first face is missing makes
+// every new size and script of the font search for that face again (and ask fontconfig for its
+// fallbacks) before it settles on the same stand-in. Names are compared as the font database
+// lists them; when none is listed, the whole list goes to Qt as it is.
 QStringList installedFirst(const QStringList& families) {
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : families) {
@@ -55,12 +30,46 @@ QStringList installedFirst(const QStringList& families) {
     return families;
 }
 
-QFont windowFont(int pixelHeight) {
-    static const QStringList families =
+// The three faces, each looked up once for the life of the program.
+struct DesignFaces {
+    QStringList song;
+    QStringList hei;
+    QStringList window;
+};
+
+const DesignFaces& designFaces() {
+    static const DesignFaces faces{
+        installedFirst({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+                        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
+                        QStringLiteral("WenQuanYi Micro Hei")}),
+        installedFirst({QStringLiteral("黑体"), QStringLiteral("SimHei"),
+                        QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
+                        QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                        QStringLiteral("WenQuanYi Micro Hei")}),
         installedFirst({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                        QStringLiteral("WenQuanYi Micro Hei")});
-    return designFont(families, pixelHeight, false);
+                        QStringLiteral("WenQuanYi Micro Hei")}),
+    };
+    return faces;
+}
+
+} // namespace
+
+void resolveDesignFaces() {
+    (void)designFaces();
+}
+
+QFont songFont(int pixelHeight, bool bold) {
+    return designFont(designFaces().song, pixelHeight, bold);
+}
+
+QFont heiFont(int pixelHeight, bool bold) {
+    return designFont(designFaces().hei, pixelHeight, bold);
+}
+
+QFont windowFont(int pixelHeight) {
+    return designFont(designFaces().window, pixelHeight, false);
 }
 
 } // namespace velmora

@@ -5,6 +5,10 @@
 
 namespace velmora {
 
+// Looks the three faces up among the installed ones, once; the program calls it before it makes
+// its first widget, so no font of a widget ever asks for a face the machine does not have.
+void resolveDesignFaces();
+
 // `pixelHeight` is the character height in pixels.
 QFont songFont(int pixelHeight, bool bold = false);
 QFont heiFont(int pixelHeight, bool bold = false);

@@ -3,7 +3,7 @@
 #include "account/account_window.h"
 #include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
-#include "record/record_window.h"
+#include "ui/main/design_fonts.h"
 #include "ui/main/skin_loader.h"
 #include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
@@ -20,6 +20,10 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
                        std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_environment(std::move(environment)),
       m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
+    // Fonts and skin come before any control is made: each control is then made with its
+    // installed face and polished once, in the skin, instead of again when the skin arrives.
+    resolveDesignFaces();
+    applySkin(4, m_environment);
     setObjectName(QStringLiteral("MainWindow"));
     setGeometry(designedLeft, designedTop, designedWidth, designedHeight);
     m_initTimer = new QTimer(this);
@@ -41,7 +45,6 @@ void MainWindow::onMainWindowCreated() {
     m_state.identity = initialAppIdentity(homeHost);
     const AppIdentity& identity = m_state.identity;
     setWindowTitle(toQString(identity.productName + "v" + identity.appVersion));
-    applySkin(4, m_environment);
     m_state.savedWindowWidth = width();
     resize(overlayWidth, height());
     sizeTutorialOverlay();
@@ -49,14 +52,10 @@ void MainWindow::onMainWindowCreated() {
     m_lottery->setUpGrid();
     m_accountWindow = new AccountWindow(*this, *this);
     m_walletWindow = new WalletWindow(*this, *this);
-    m_recordWindow = new RecordWindow(this, m_state, m_environment);
-    connect(m_lottery, &LotteryPanel::recommendationReceived, m_recordWindow,
-            &RecordWindow::keepCommitmentsOf);
-    createTrendWindow();
+    connectAnalysisWindows();
     m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName,
                                           identity.appCode, identity.siteBase);
     m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);
-    createTicketsWindow();
     m_initTimer->start(initTimerPeriodMs);
 }
 

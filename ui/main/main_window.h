@@ -51,9 +51,11 @@ public:
     Dialogs& dialogs() override { return *m_dialogs; }
     AccountWindow* accountWindow() const { return m_accountWindow; }
     WalletWindow* walletWindow() const { return m_walletWindow; }
-    RecordWindow* recordWindow() const { return m_recordWindow; }
-    TrendWindow* trendWindow() const { return m_trendWindow; }
-    tickets::TicketsWindow* ticketsWindow() const { return m_ticketsWindow; }
+    // The analysis windows are hidden at start and built on first use (opened, fed a
+    // recommendation or a past-draw fetch), so the first frame does not wait for them.
+    RecordWindow* recordWindow();
+    TrendWindow* trendWindow();
+    tickets::TicketsWindow* ticketsWindow();
     QTimer* initTimer() const { return m_initTimer; }
     const MainWindowControls& controls() const { return m_controls; }
     LotteryPanel* lottery() const { return m_lottery; }
@@ -86,6 +88,7 @@ private:
     void createControls();
     void createMenus();
     void createAnalysisMenu();
+    void connectAnalysisWindows();
     void createTrendWindow();
     void sizeTutorialOverlay();
     // Tick handler of 初始化时钟: stops it, then has the lottery run the start-up sequence once.
@@ -102,7 +105,8 @@ private:
     void logoutFromMenu();
     void openPredictionRecord();
     void prepareAccount(AccountMode mode);
-    // 我的彩票: created hidden, checked after every past-draw fetch, opened from its menu item.
+    // 我的彩票: built hidden by the first past-draw fetch (or its menu item), checked after every
+    // fetch, opened from its menu item.
     void createTicketsWindow();
     void openTicketsWindow();
     // The tutorial overlay.

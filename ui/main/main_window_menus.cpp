@@ -94,7 +94,7 @@ void MainWindow::logoutFromMenu() {
 }
 
 void MainWindow::openPredictionRecord() {
-    m_recordWindow->showRecord(m_controls.librarySelector->currentIndex() + 1);
+    recordWindow()->showRecord(m_controls.librarySelector->currentIndex() + 1);
 }
 
 void MainWindow::openHomePage() {

@@ -1,5 +1,4 @@
 // The main window's side of 我的彩票: what the window is given, when it checks, the menu mark.
-#include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
 #include "tickets/tickets_window.h"
 #include "ui/main/main_window.h"
@@ -30,8 +29,6 @@ void MainWindow::createTicketsWindow() {
     m_ticketsWindow =
         new tickets::TicketsWindow(*this, {m_state, m_environment, *m_dialogs,
                                            [this] { return recommendationOnShow(m_controls); }});
-    connect(m_lottery, &LotteryPanel::pastDrawsChanged, m_ticketsWindow,
-            &tickets::TicketsWindow::checkListedDraws);
     QAction* item = menuAction(tickets::ticketsMenuItemText());
     connect(m_ticketsWindow, &tickets::TicketsWindow::newWinAnnounced, item,
             [item] { tickets::showNewWinMark(*item, true); });
@@ -40,9 +37,10 @@ void MainWindow::createTicketsWindow() {
 }
 
 void MainWindow::openTicketsWindow() {
-    m_ticketsWindow->showNormal();
-    m_ticketsWindow->raise();
-    m_ticketsWindow->activateWindow();
+    tickets::TicketsWindow* window = ticketsWindow();
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace velmora

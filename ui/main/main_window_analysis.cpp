@@ -1,0 +1,48 @@
+// The windows of 数据分析 (预测战绩, 号码走势, 我的彩票) are hidden at start, so none is built
+// before the main window's first frame: each is built the first time it is opened or has
+// something to keep. What they keep arrives only after start-up (a recommendation reply, a
+// past-draw fetch), so each still sees every one of them.
+#include "lottery/lottery_panel.h"
+#include "record/record_window.h"
+#include "tickets/tickets_window.h"
+#include "trend/trend_window.h"
+#include "ui/main/main_window.h"
+
+namespace velmora {
+
+void MainWindow::connectAnalysisWindows() {
+    connect(m_lottery, &LotteryPanel::recommendationReceived, this,
+            [this](const Text& replyText, int library) {
+                recordWindow()->keepCommitmentsOf(replyText, library);
+            });
+    connect(m_lottery, &LotteryPanel::pastDrawsChanged, this, [this] {
+        // A trend window not built yet reads the draws when it is.
+        if (m_trendWindow != nullptr) {
+            m_trendWindow->setDraws(m_state.drawPeriods, m_state.drawDigits);
+        }
+        ticketsWindow()->checkListedDraws();
+    });
+}
+
+RecordWindow* MainWindow::recordWindow() {
+    if (m_recordWindow == nullptr) {
+        m_recordWindow = new RecordWindow(this, m_state, m_environment);
+    }
+    return m_recordWindow;
+}
+
+TrendWindow* MainWindow::trendWindow() {
+    if (m_trendWindow == nullptr) {
+        createTrendWindow();
+    }
+    return m_trendWindow;
+}
+
+tickets::TicketsWindow* MainWindow::ticketsWindow() {
+    if (m_ticketsWindow == nullptr) {
+        createTicketsWindow();
+    }
+    return m_ticketsWindow;
+}
+
+} // namespace velmora
