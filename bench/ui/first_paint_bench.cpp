@@ -1,10 +1,11 @@
-// velmora_ui_bench [runs]: process start to first paint, and peak memory, of the real main
-// window (with its last-result page loaded) beside a bare QMainWindow of the same size, run
-// side by side in one go. Each measurement is a fresh process: the harness notes the
-// monotonic clock, spawns itself as a child, and the child reports when its first frame has
-// been painted and how much memory it held at its peak, after start-up and again once the
-// tutorial overlay is put away and the whole window painted. VELMORA_BENCH_MAPS=1 makes each
-// child list its resident memory by mapping on stderr.
+// velmora_ui_bench [runs]: process start to first paint, and memory, of the real main window
+// (with its last-result page loaded) beside a bare QMainWindow of the same size, run side by
+// side in one go (15 runs each by default; medians). Each measurement is a fresh process: the
+// harness notes the monotonic clock, spawns itself as a child, and the child reports when its
+// first frame has been painted, what it holds resident once start-up is over and the page
+// loaded (all of it, and the anonymous part: its own heap, not mapped files), its peak then,
+// and its peak again once the tutorial overlay is put away and the whole window painted.
+// VELMORA_BENCH_MAPS=1 makes each child list its resident memory by mapping on stderr.
 //
 // The offscreen platform is always measured; with DISPLAY set (e.g. under
 //   xvfb-run -a -s "-screen 0 1366x768x24" velmora_ui_bench)
@@ -36,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -49,17 +51,34 @@ long long monotonicNanoseconds() {
         .count();
 }
 
-long peakMemoryKib() {
+// A "Name:  1234 kB" line of /proc/self/status, in KiB; -1 when missing.
+long statusKib(const char* name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
+    const QByteArray key = QByteArray(name) + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').front().toLong();
         }
     }
     return -1;
+}
+
+long peakMemoryKib() {
+    return statusKib("VmHWM");
+}
+
+// What the process holds at the moment: all resident pages, and the anonymous ones among them
+// (its own heap and stacks, as opposed to the pages of mapped libraries, fonts and files).
+struct Resident {
+    long kib = -1;
+    long anonymousKib = -1;
+};
+
+Resident residentNow() {
+    return {statusKib("VmRSS"), statusKib("RssAnon")};
 }
 
 // With VELMORA_BENCH_MAPS set, the child also lists on stderr what its resident memory is made
@@ -127,10 +146,11 @@ int runChild(const std::string& kind, const std::string& host, long long started
 
     velmora::MainWindow* mainWindow = nullptr;
     long startupPeakKib = -1;
+    Resident startup;
 
     const auto report = [&] {
-        std::printf("paint_ms=%.3f peak_kib=%ld open_kib=%ld\n", paintMs, startupPeakKib,
-                    peakMemoryKib());
+        std::printf("paint_ms=%.3f peak_kib=%ld open_kib=%ld rss_kib=%ld anon_kib=%ld\n", paintMs,
+                    startupPeakKib, peakMemoryKib(), startup.kib, startup.anonymousKib);
         if (std::getenv("VELMORA_BENCH_MAPS") != nullptr) {
             printResidentMappings();
         }
@@ -142,6 +162,7 @@ int runChild(const std::string& kind, const std::string& host, long long started
     // (overlay hidden, designed width back) and painted whole.
     const auto putOverlayAway = [&] {
         startupPeakKib = peakMemoryKib();
+        startup = residentNow();
         if (mainWindow == nullptr) {
             report();
             return;
@@ -183,8 +204,10 @@ int runChild(const std::string& kind, const std::string& host, long long started
 
 struct Sample {
     double paintMs;
-    long peakKib;     // after start-up, the last-result page loaded
-    long openPeakKib; // and once the overlay is put away
+    long peakKib;      // after start-up, the last-result page loaded
+    long openPeakKib;  // and once the overlay is put away
+    long residentKib;  // resident after start-up, the last-result page loaded
+    long anonymousKib; // of which anonymous
 };
 
 std::optional<Sample> spawnChild(const char* self, const std::string& platform,
@@ -236,8 +259,10 @@ std::optional<Sample> spawnChild(const char* self, const std::string& platform,
     Sample sample{};
     const std::size_t line = output.find("paint_ms=");
     if (line == std::string::npos ||
-        std::sscanf(output.c_str() + line, "paint_ms=%lf peak_kib=%ld open_kib=%ld",
-                    &sample.paintMs, &sample.peakKib, &sample.openPeakKib) != 3) {
+        std::sscanf(output.c_str() + line,
+                    "paint_ms=%lf peak_kib=%ld open_kib=%ld rss_kib=%ld anon_kib=%ld",
+                    &sample.paintMs, &sample.peakKib, &sample.openPeakKib, &sample.residentKib,
+                    &sample.anonymousKib) != 5) {
         return std::nullopt;
     }
     return sample;
@@ -248,18 +273,40 @@ template <typename T> T median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
+// Each figure's median on its own.
+Sample medianOf(const std::vector<Sample>& samples) {
+    const auto of = [&](auto field) {
+        std::vector<std::decay_t<decltype(samples.front().*field)>> values;
+        for (const Sample& sample : samples) {
+            values.push_back(sample.*field);
+        }
+        return median(values);
+    };
+    return {of(&Sample::paintMs), of(&Sample::peakKib), of(&Sample::openPeakKib),
+            of(&Sample::residentKib), of(&Sample::anonymousKib)};
+}
+
+double mib(long kib) {
+    return kib / 1024.0;
+}
+
+double ratio(long a, long b) {
+    return static_cast<double>(a) / static_cast<double>(b);
+}
+
 // A last-result page of the size and shape the service serves.
 std::string lastResultPage() {
     std::string rows;
     for (int position = 1; position <= 7; ++position) {
-        rows += "<tr><td>第" + std::to_string(position) +
-                "位</td><td>5</td><td><b style=\"color:red\">8</b></td><td>3 1 | 7 6 | 0 9 | 2 4 "
-                "<b style=\"color:red\">5</b></td></tr>";
+        rows += "<tr><td rowspan=\"2\">第" + std::to_string(position) +
+                "位</td><td>5</td><td><b style=\"color:red\">8</b></td></tr><tr><td colspan=\"2\" "
+                "style=\"white-space:nowrap\">3 1 | 7 6 | 0 9 | 2 4 <b style=\"color:red\">5</b>"
+                "</td></tr>";
     }
     return "<html><head><meta charset=\"utf-8\"><title>上期预测结果</title></head><body>"
            "<h3 style=\"color:#0088ff\">第26148期预测结果</h3><p>开奖号码：<b>5 9 8 5 9 7 8</b></p>"
-           "<table border=\"1\" cellspacing=\"0\"><tr><th>位</th><th>开奖</th><th>精选</th>"
-           "<th>等级一至四</th></tr>" +
+           "<table border=\"1\" cellspacing=\"0\"><tr><th rowspan=\"2\">位</th><th>开奖</th>"
+           "<th>精选</th></tr><tr><th colspan=\"2\">等级一至四</th></tr>" +
            rows + "</table><p>精选号命中 1 位。</p></body></html>";
 }
 
@@ -287,40 +334,38 @@ int runHarness(const char* self, int runs) {
         platforms.emplace_back("xcb");
     }
     std::printf("%d runs each, page from %s; medians\n", runs, host.c_str());
-    std::printf("%-10s %-6s %14s %14s %20s\n", "platform", "window", "first paint ms", "peak MiB",
-                "peak MiB, overlay off");
+    std::printf("%-10s %-6s %14s %9s %9s %9s %20s\n", "platform", "window", "first paint ms",
+                "RSS MiB", "anon MiB", "peak MiB", "peak MiB, overlay off");
     for (const std::string& platform : platforms) {
-        Sample medians[2]{};
         const char* kinds[] = {"bare", "main"};
-        std::vector<double> paints[2];
-        std::vector<long> peaks[2];
-        std::vector<long> openPeaks[2];
+        std::vector<Sample> samples[2];
         // Interleaved, so both kinds see the same machine load.
         for (int run = 0; run < runs; ++run) {
             for (int k = 0; k < 2; ++k) {
                 if (const auto sample = spawnChild(self, platform, kinds[k], host)) {
-                    paints[k].push_back(sample->paintMs);
-                    peaks[k].push_back(sample->peakKib);
-                    openPeaks[k].push_back(sample->openPeakKib);
+                    samples[k].push_back(*sample);
                 }
             }
         }
+        Sample medians[2]{};
         for (int k = 0; k < 2; ++k) {
-            if (paints[k].empty()) {
-                std::printf("%-10s %-6s %14s %14s %20s\n", platform.c_str(), kinds[k], "failed",
-                            "failed", "failed");
+            if (samples[k].empty()) {
+                std::printf("%-10s %-6s %14s\n", platform.c_str(), kinds[k], "failed");
                 continue;
             }
-            medians[k] = {median(paints[k]), median(peaks[k]), median(openPeaks[k])};
-            std::printf("%-10s %-6s %14.1f %14.1f %20.1f\n", platform.c_str(), kinds[k],
-                        medians[k].paintMs, medians[k].peakKib / 1024.0,
-                        medians[k].openPeakKib / 1024.0);
+            medians[k] = medianOf(samples[k]);
+            const Sample& m = medians[k];
+            std::printf("%-10s %-6s %14.1f %9.1f %9.1f %9.1f %20.1f\n", platform.c_str(), kinds[k],
+                        m.paintMs, mib(m.residentKib), mib(m.anonymousKib), mib(m.peakKib),
+                        mib(m.openPeakKib));
         }
-        if (!paints[0].empty() && !paints[1].empty()) {
-            std::printf("%-10s main/bare: first paint x%.2f, peak memory x%.2f\n", platform.c_str(),
-                        medians[1].paintMs / medians[0].paintMs,
-                        static_cast<double>(medians[1].peakKib) /
-                            static_cast<double>(medians[0].peakKib));
+        if (!samples[0].empty() && !samples[1].empty()) {
+            std::printf("%-10s main/bare: first paint x%.2f, resident x%.2f, peak x%.2f; main "
+                        "anonymous %.1f MiB (%zu and %zu runs)\n",
+                        platform.c_str(), medians[1].paintMs / medians[0].paintMs,
+                        ratio(medians[1].residentKib, medians[0].residentKib),
+                        ratio(medians[1].peakKib, medians[0].peakKib), mib(medians[1].anonymousKib),
+                        samples[0].size(), samples[1].size());
         }
     }
     if (serverThread.joinable()) {
