@@ -177,7 +177,8 @@ void TicketStore::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-TicketStore::TicketStore(const fs::path& file) : m_status(openFile(file)) {
+TicketStore::TicketStore(const fs::path& file)
+    : m_status(file.empty() ? openInMemory() : openFile(file)) {
     if (m_status != Status::open) {
         m_db.reset();
     }
@@ -200,7 +201,18 @@ TicketStore::Status TicketStore::openFile(const fs::path& file) {
     if (!execute(db, "PRAGMA journal_mode = WAL") || !execute(db, "PRAGMA synchronous = FULL")) {
         return Status::cannotOpen;
     }
-    const auto found = userVersion(db);
+    return useSchema();
+}
+
+TicketStore::Status TicketStore::openInMemory() {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    m_db.reset(db);
+    return opened == SQLITE_OK ? useSchema() : Status::cannotOpen;
+}
+
+TicketStore::Status TicketStore::useSchema() {
+    const auto found = userVersion(m_db.get());
     if (!found) {
         return Status::cannotOpen;
     }

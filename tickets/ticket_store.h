@@ -24,7 +24,8 @@ public:
         newerSchema, // written by a newer program; left untouched
     };
 
-    // Creates the folder (owner-only) and the file (0600) when they are missing.
+    // Creates the folder (owner-only) and the file (0600) when they are missing. An empty path
+    // keeps the tickets in memory until the store is gone, for a program with no data folder.
     explicit TicketStore(const std::filesystem::path& file);
     ~TicketStore();
     TicketStore(const TicketStore&) = delete;
@@ -51,6 +52,8 @@ private:
     };
 
     Status openFile(const std::filesystem::path& file);
+    Status openInMemory();
+    Status useSchema();
     bool migrate();
 
     std::unique_ptr<sqlite3, Closer> m_db;

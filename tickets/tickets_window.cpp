@@ -32,7 +32,12 @@ constexpr qint64 largestImportBytes = 16 * 1024 * 1024;
 const QColor wonRowColour(255, 233, 230);
 const QColor wonTextColour(217, 48, 37);
 
+// Empty when the program has no data folder: the store then keeps the tickets in memory, never
+// in whatever folder the program was started from.
 std::filesystem::path storePath(const AppEnvironment& environment) {
+    if (environment.dataFolder.isEmpty()) {
+        return {};
+    }
     return std::filesystem::path(
         QDir(environment.dataFolder).filePath(QStringLiteral("tickets.db")).toStdString());
 }
@@ -111,6 +116,10 @@ void TicketsWindow::closeEvent(QCloseEvent* event) {
 void TicketsWindow::showStoreStatus() {
     switch (m_store->status()) {
     case TicketStore::Status::open:
+        if (m_context.environment.dataFolder.isEmpty()) {
+            m_controls.statusLine->setText(
+                QStringLiteral("找不到保存数据的文件夹，彩票记录只保留到程序退出。"));
+        }
         return;
     case TicketStore::Status::newerSchema:
         m_controls.statusLine->setText(

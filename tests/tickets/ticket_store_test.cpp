@@ -98,6 +98,22 @@ TEST_F(TicketStoreTest, TheFolderAndTheFilesAreOwnerOnly) {
     EXPECT_EQ(folderStatus.st_mode & 0777, 0700u);
 }
 
+// A program with no data folder: tickets live as long as the store, and no file appears in
+// the folder the program was started from.
+TEST_F(TicketStoreTest, AnEmptyPathKeepsTheTicketsInMemoryOnly) {
+    const fs::path startedIn = fs::current_path();
+    fs::current_path(folder.path());
+    {
+        TicketStore store({});
+        ASSERT_TRUE(store.isOpen());
+        ASSERT_TRUE(store.add(ticket("25029", "1")));
+        ASSERT_EQ(store.loadAll().size(), 1u);
+        EXPECT_TRUE(TicketStore({}).loadAll().empty());
+    }
+    fs::current_path(startedIn);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
 TEST_F(TicketStoreTest, DeletingRemovesOnlyThatTicket) {
     TicketStore store(file);
     const auto first = store.add(ticket("25029", "1"));

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,9 +39,11 @@ struct TicketsWindowTest : ::testing::Test {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         state = std::make_unique<AppState>();
-        window = std::make_unique<MainWindow>(
-            *state, velmora::testing::testEnvironment(folders, server.hostPort()),
-            std::move(scripted));
+        AppEnvironment environment = velmora::testing::testEnvironment(folders, server.hostPort());
+        if (withoutDataFolder) {
+            environment.dataFolder.clear();
+        }
+        window = std::make_unique<MainWindow>(*state, environment, std::move(scripted));
     }
     // The program ends and starts again on the same folders.
     void restart() {
@@ -66,6 +70,7 @@ struct TicketsWindowTest : ::testing::Test {
     TestFolders folders;
     std::unique_ptr<AppState> state;
     ScriptedDialogs* dialogs = nullptr;
+    bool withoutDataFolder = false;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -244,6 +249,26 @@ TEST_F(TicketsWindowTest, DeletingAsksFirst) {
     EXPECT_EQ(c().list->rowCount(), 0);
     restart();
     EXPECT_TRUE(tickets().tickets().empty());
+}
+
+// With no data folder the tickets are kept for this run only, and the member is told so; nothing
+// is written to the folder the program was started from.
+TEST_F(TicketsWindowTest, WithoutADataFolderTicketsLastUntilTheProgramEnds) {
+    QTemporaryDir startedIn;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+    withoutDataFolder = true;
+    restart();
+    EXPECT_EQ(c().statusLine->text(),
+              QStringLiteral("找不到保存数据的文件夹，彩票记录只保留到程序退出。"));
+    enter(QStringLiteral("25029"), single);
+    c().save->click();
+    EXPECT_EQ(c().list->rowCount(), 1);
+    restart();
+    EXPECT_TRUE(tickets().tickets().empty());
+    window.reset();
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QDir(startedIn.path()).isEmpty());
 }
 
 TEST_F(TicketsWindowTest, ExportAndImportGoThroughTheChosenFiles) {
