@@ -1,11 +1,12 @@
 #include "postgres_cluster.h"
 
+#include "support/spawned_program.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +23,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace velmora::testing {
 namespace {
@@ -159,36 +158,11 @@ int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-// Starts a program with standard input from /dev/null and standard output and error into files
-// (both into the same one when the paths are equal), in `folder`.
+// Starts a program in `folder`, its output and error added to the given files.
 pid_t spawn(const std::vector<std::string>& words, const fs::path& folder, const fs::path& out,
             const fs::path& err) {
-    std::vector<std::string> argv = words;
-    std::vector<char*> pointers;
-    for (auto& word : argv) {
-        pointers.push_back(word.data());
-    }
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (err == out) {
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-    }
-    pid_t child = -1;
-    const int failed =
-        posix_spawnp(&child, argv.front().c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        throw std::runtime_error("cannot start " + argv.front());
-    }
-    return child;
+    return velmora::testing::spawnProgram(
+        words, {.out = out, .err = err, .append = true, .folder = folder});
 }
 
 int waitFor(pid_t child) {

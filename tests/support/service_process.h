@@ -26,9 +26,9 @@
 // come up; the destructor kills the process (SIGKILL, by pid), waits for it and removes the
 // temporary folder. kill() and start() let a test stop the service hard and start it again on
 // the same database.
-#include <fcntl.h>
+#include "support/spawned_program.h"
+
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +42,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace velmora::testing {
 
@@ -231,26 +229,7 @@ private:
                        const std::filesystem::path& err) {
         std::vector<std::string> argv = {serviceBinary};
         argv.insert(argv.end(), words.begin(), words.end());
-        std::vector<char*> pointers;
-        for (auto& word : argv) {
-            pointers.push_back(word.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = -1;
-        const int failed =
-            posix_spawn(&child, serviceBinary, &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
-            throw std::runtime_error(std::string("cannot start ") + serviceBinary);
-        }
-        return child;
+        return spawnProgram(std::move(argv), {.out = out, .err = err});
     }
 
     ServiceOptions options_;
