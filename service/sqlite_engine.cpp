@@ -5,7 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace velmora::service {
 
@@ -14,17 +20,84 @@ namespace {
     throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
 }
 
-class SqliteStatement final : public StatementEngine {
+// The statements a connection has prepared and that are not in use, by their SQL text.
+// Preparing costs more than most of the service's queries themselves, and the service runs a
+// small fixed set of statements, so each connection prepares each of them once.
+class StatementCache {
 public:
-    SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
-        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_,
-                               nullptr) != SQLITE_OK) {
+    explicit StatementCache(sqlite3* db) : db_(db) {}
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() {
+        for (auto& [sql, statements] : idle_) {
+            for (sqlite3_stmt* statement : statements) {
+                sqlite3_finalize(statement);
+            }
+        }
+    }
+
+    // An idle statement of that text, or a new one.
+    sqlite3_stmt* take(std::string_view sql) {
+        if (const auto found = idle_.find(sql); found != idle_.end() && !found->second.empty()) {
+            sqlite3_stmt* statement = found->second.back();
+            found->second.pop_back();
+            return statement;
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
             fail(db_, "prepare");
         }
+        return statement;
+    }
+
+    // Ends the statement's run (releasing what it read) and keeps it for the next use.
+    void giveBack(std::string_view sql, sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        auto found = idle_.find(sql);
+        if (found == idle_.end()) {
+            if (idle_.size() == mostTexts) {
+                sqlite3_finalize(statement);
+                return;
+            }
+            found = idle_.emplace(std::string(sql), std::vector<sqlite3_stmt*>()).first;
+        }
+        found->second.push_back(statement);
+    }
+
+private:
+    // Statements are fixed texts with bound values; the bound only guards against a caller
+    // that composes texts.
+    static constexpr std::size_t mostTexts = 256;
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+
+    sqlite3* db_;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>> idle_;
+};
+
+class SqliteStatement final : public StatementEngine {
+public:
+    SqliteStatement(sqlite3* db, std::weak_ptr<StatementCache> cache, std::string_view sql)
+        : db_(db), cache_(std::move(cache)), sql_(sql) {
+        statement_ = cache_.lock()->take(sql_);
     }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
-    ~SqliteStatement() override { sqlite3_finalize(statement_); }
+    ~SqliteStatement() override {
+        if (const auto cache = cache_.lock()) {
+            cache->giveBack(sql_, statement_);
+        } else {
+            sqlite3_finalize(statement_);
+        }
+    }
 
     void bind(int index, std::int64_t value) override {
         if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) {
@@ -71,6 +144,8 @@ public:
 
 private:
     sqlite3* db_;
+    std::weak_ptr<StatementCache> cache_;
+    std::string sql_;
     sqlite3_stmt* statement_ = nullptr;
 };
 
@@ -101,10 +176,14 @@ public:
         sqlite3_busy_timeout(db_, 15000);
         execute("PRAGMA foreign_keys = ON");
         execute("PRAGMA synchronous = FULL");
+        statements_ = std::make_shared<StatementCache>(db_);
     }
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
-    ~SqliteConnection() override { sqlite3_close(db_); }
+    ~SqliteConnection() override {
+        statements_.reset();
+        sqlite3_close(db_);
+    }
 
     Engine engine() const override { return Engine::sqlite; }
 
@@ -118,7 +197,7 @@ public:
     }
 
     std::unique_ptr<StatementEngine> prepare(std::string_view sql) override {
-        return std::make_unique<SqliteStatement>(db_, sql);
+        return std::make_unique<SqliteStatement>(db_, statements_, sql);
     }
 
     const char* beginSql(bool immediate) const override {
@@ -129,6 +208,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    std::shared_ptr<StatementCache> statements_;
 };
 } // namespace
 

@@ -76,6 +76,46 @@ std::int64_t countOf(Connection& connection, const std::string& sql) {
     return query.integer(0);
 }
 
+// A connection keeps the statements it prepared for their next use; each use still starts
+// afresh, on its own values, beside another use of the same text, and sees later schema changes.
+TEST_P(Storage, EachUseOfAStatementStartsAfreshOnItsOwnValues) {
+    Connection connection(target());
+    connection.execute("CREATE TABLE numbers (n INTEGER NOT NULL)");
+    connection.execute("INSERT INTO numbers (n) VALUES (1), (2), (3)");
+    const std::string_view inOrder = "SELECT n FROM numbers WHERE n > ?1 ORDER BY n";
+
+    {
+        auto outer = connection.prepare(inOrder);
+        outer.bind(1, std::int64_t{0});
+        ASSERT_TRUE(outer.step());
+        EXPECT_EQ(outer.integer(0), 1);
+        {
+            auto inner = connection.prepare(inOrder);
+            inner.bind(1, std::int64_t{1});
+            ASSERT_TRUE(inner.step());
+            EXPECT_EQ(inner.integer(0), 2);
+        } // left after one row of two
+        ASSERT_TRUE(outer.step());
+        EXPECT_EQ(outer.integer(0), 2);
+
+        auto again = connection.prepare(inOrder);
+        again.bind(1, std::int64_t{2});
+        ASSERT_TRUE(again.step());
+        EXPECT_EQ(again.integer(0), 3);
+        EXPECT_FALSE(again.step());
+    } // the outer one left half-way too
+
+    // Uses left half-way hold no snapshot: what another connection writes is seen at once.
+    Connection writer(target());
+    writer.prepare("INSERT INTO numbers (n) VALUES (?1)").bind(1, std::int64_t{4}).run();
+    EXPECT_EQ(countOf(connection, "SELECT COUNT(*) FROM numbers"), 4);
+
+    connection.execute("ALTER TABLE numbers ADD COLUMN label TEXT NOT NULL DEFAULT 'x'");
+    auto everything = connection.prepare("SELECT * FROM numbers ORDER BY n");
+    ASSERT_TRUE(everything.step());
+    EXPECT_EQ(everything.text(1), "x");
+}
+
 TEST_P(Storage, MigrationsAreAppliedOnceAndADatabaseOfANewerServiceIsRefused) {
     Connection connection(target());
     prepareDatabase(connection);
