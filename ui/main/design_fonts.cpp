@@ -20,8 +20,7 @@ QFont designFont(const QStringList& families, int pixelHeight, bool bold) {
 // every new size and script of the font search for that face again (and ask fontconfig for its
 // fallbacks) before it settles on the same stand-in. Names are compared as the font database
 // lists them; when none is listed, the whole list goes to Qt as it is.
-QStringList installedFirst(const QStringList& families) {
-    const QStringList installed = QFontDatabase::families();
+QStringList installedFirst(const QStringList& installed, const QStringList& families) {
     for (const QString& family : families) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
             return {family};
@@ -37,20 +36,28 @@ struct DesignFaces {
     QStringList window;
 };
 
-const DesignFaces& designFaces() {
-    static const DesignFaces faces{
-        installedFirst({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+DesignFaces lookUpDesignFaces() {
+    const QStringList installed = QFontDatabase::families();
+    return {
+        installedFirst(installed,
+                       {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                         QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
                         QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
                         QStringLiteral("WenQuanYi Micro Hei")}),
-        installedFirst({QStringLiteral("黑体"), QStringLiteral("SimHei"),
+        installedFirst(installed,
+                       {QStringLiteral("黑体"), QStringLiteral("SimHei"),
                         QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
                         QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
                         QStringLiteral("WenQuanYi Micro Hei")}),
-        installedFirst({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+        installedFirst(installed,
+                       {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
                         QStringLiteral("WenQuanYi Micro Hei")}),
     };
+}
+
+const DesignFaces& designFaces() {
+    static const DesignFaces faces = lookUpDesignFaces();
     return faces;
 }
 
