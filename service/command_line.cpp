@@ -13,7 +13,8 @@ const std::set<std::string> valueOptions = {"--listen",          "--db",
                                             "--max-per-address", "--header-timeout",
                                             "--keep-alive",      "--max-header-bytes",
                                             "--listen-backlog",  "--login-lock-seconds",
-                                            "--library",         "--trusted-proxy"};
+                                            "--library",         "--trusted-proxy",
+                                            "--ipv6-prefix"};
 const std::set<std::string> flagOptions = {"--demo", "--help", "--version"};
 } // namespace
 
@@ -55,6 +56,7 @@ std::string usageText() {
            "                        [--public-host HOST[:PORT]] [--demo] [--latest-version X.Y]\n"
            "                        [--download-url URL] [--admin-listen HOST:PORT] [--threads N]\n"
            "                        [--max-connections N] [--max-per-address N]\n"
+           "                        [--ipv6-prefix BITS]\n"
            "                        [--header-timeout SECONDS] [--keep-alive SECONDS]\n"
            "                        [--max-header-bytes N] [--listen-backlog N]\n"
            "                        [--login-lock-seconds SECONDS]\n"
@@ -72,7 +74,8 @@ std::string usageText() {
            "number of instances; its password comes from PGPASSFILE or PGPASSWORD, never the URI.\n"
            "add-member reads the password from standard input when it is not given.\n"
            "Defaults: --listen 127.0.0.1:18080, --admin-listen 127.0.0.1:(listen port + 1),\n"
-           "--threads 16, --max-connections 10000, --max-per-address 64, --header-timeout 10,\n"
+           "--threads 16, --max-connections 10000, --max-per-address 64, --ipv6-prefix 64,\n"
+           "--header-timeout 10,\n"
            "--keep-alive 5, --max-header-bytes 32768, --listen-backlog 1024,\n"
            "--login-lock-seconds 900.\n";
 }

@@ -10,6 +10,7 @@
 #include "service/postgres_engine.h"
 #include "service/schema.h"
 #include "service/server.h"
+#include "service/terminal_text.h"
 #include "service/text_rules.h"
 #include "service/wallet.h"
 
@@ -111,6 +112,7 @@ bool readLimits(const CommandLine& line, ServiceSettings& settings) {
     return readNumber(line, "--threads", 2, 1024, settings.threads) &&
            readNumber(line, "--max-connections", 1, 1'000'000, settings.maxConnections) &&
            readNumber(line, "--max-per-address", 1, 1'000'000, settings.maxConnectionsPerAddress) &&
+           readNumber(line, "--ipv6-prefix", 16, 128, settings.ipv6PrefixBits) &&
            readNumber(line, "--header-timeout", 1, 3600, settings.headerTimeoutSeconds) &&
            readNumber(line, "--keep-alive", 1, 3600, settings.keepAliveSeconds) &&
            readNumber(line, "--max-header-bytes", 4096, 16 * 1024 * 1024,
@@ -230,7 +232,7 @@ int addMemberCommand(const CommandLine& line) {
         return exitRefused;
     }
     addMember(*connection, account, *password);
-    std::cout << "added member " << account << '\n';
+    std::cout << "added member " << escapedForTerminal(account) << '\n';
     return 0;
 }
 
@@ -255,8 +257,8 @@ int addRebateCommand(const CommandLine& line) {
         return exitRefused;
     }
     addRebate(*connection, member->id, line.arguments[1], *amount);
-    std::cout << "added a rebate of " << formatYuan(*amount) << " yuan for " << member->account
-              << " from " << line.arguments[1] << '\n';
+    std::cout << "added a rebate of " << formatYuan(*amount) << " yuan for "
+              << escapedForTerminal(member->account) << " from " << line.arguments[1] << '\n';
     return 0;
 }
 
@@ -284,9 +286,10 @@ int withdrawalsCommand(const CommandLine& line) {
         return 0;
     }
     for (const auto& record : listWithdrawals(*connection)) {
-        std::cout << record.id << '\t' << record.account << '\t' << formatYuan(record.amount)
-                  << '\t' << record.destination << '\t' << record.status << '\t'
-                  << record.requestedAt << '\t' << record.decidedAt << '\n';
+        std::cout << record.id << '\t' << escapedForTerminal(record.account) << '\t'
+                  << formatYuan(record.amount) << '\t' << escapedForTerminal(record.destination)
+                  << '\t' << record.status << '\t' << record.requestedAt << '\t' << record.decidedAt
+                  << '\n';
     }
     return 0;
 }

@@ -53,7 +53,7 @@ ConnectionWatch::~ConnectionWatch() {
 }
 
 bool ConnectionWatch::admit(const sockaddr* address) {
-    const std::string text = addressText(address);
+    const std::string text = addressKey(address, limits_.ipv6PrefixBits);
     const std::lock_guard lock(mutex_);
     if (static_cast<int>(entries_.size()) >= limits_.maxConnections) {
         refuse("connection_limit", text);
@@ -70,7 +70,7 @@ bool ConnectionWatch::admit(const sockaddr* address) {
 void ConnectionWatch::opened(const void* key, int socket, const sockaddr* address) {
     Entry entry;
     entry.socket = socket;
-    entry.address = addressText(address);
+    entry.address = addressKey(address, limits_.ipv6PrefixBits);
     std::memcpy(&entry.peer, address, lengthOf(address));
     entry.deadline = Clock::now() + limits_.headerDeadline;
     const std::lock_guard lock(mutex_);
@@ -144,7 +144,7 @@ void ConnectionWatch::refuse(const char* reason, const std::string& address) {
     if (metrics_) {
         metrics_->countRefusedConnection(reason);
     }
-    logEvent("connection_refused", {{"reason", reason}, {"address", address}});
+    refusalLog_.refused(reason, address);
 }
 
 } // namespace velmora::service

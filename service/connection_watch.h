@@ -5,7 +5,9 @@
 // every few seconds never reaches; this deadline bounds how long such a sender holds a
 // connection. The deadline of a connection's first request runs from its opening, that of a
 // later request from the end of the previous one plus the idle keep-alive time.
+#include "service/address_key.h"
 #include "service/metrics.h"
+#include "service/refusal_log.h"
 
 #include <sys/socket.h>
 
@@ -20,7 +22,9 @@ namespace velmora::service {
 
 struct ConnectionLimits {
     int maxConnections = 10'000;
+    // Counted per address key (service/address_key.h): an IPv6 network of this many bits.
     int maxConnectionsPerAddress = 64;
+    int ipv6PrefixBits = defaultIpv6PrefixBits;
     std::chrono::milliseconds headerDeadline{10'000};
     std::chrono::milliseconds keepAliveIdle{5'000};
 };
@@ -60,6 +64,7 @@ private:
 
     const ConnectionLimits limits_;
     Metrics* const metrics_;
+    RefusalLog refusalLog_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

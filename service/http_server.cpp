@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <strings.h>
 
 #include <cstdarg>
 #include <cstring>
@@ -24,7 +26,51 @@ struct PendingRequest {
     std::string target;
     bool headersSeen = false;
     bool answered = false;
+    // A status to refuse the request with as soon as its headers are in; 0 when none.
+    int refusal = 0;
+    // Where the library's request line holds the target, and the target's length up to its
+    // first NUL byte (see holdsRawNul).
+    std::uintptr_t targetStart = 0;
+    std::size_t targetLength = 0;
 };
+
+// More query parameters than any request of the protocol has. The library keeps every parsed
+// parameter in the connection's memory pool, where the reply must fit too: about 470 of them
+// left no room to answer, and the connection was closed with nothing sent.
+constexpr std::size_t maxQueryParameters = 64;
+
+std::size_t queryParameterCount(std::string_view target) {
+    const auto query = target.find('?');
+    if (query == std::string_view::npos) {
+        return 0;
+    }
+    return 1 + static_cast<std::size_t>(std::count(
+                   target.begin() + static_cast<std::ptrdiff_t>(query), target.end(), '&'));
+}
+
+// "%00" in the path: the library would decode it into a NUL and hand the handler the path cut
+// short there, so "/payjs/fh.php%00.html" would be served as "/payjs/fh.php".
+bool pathHoldsEncodedNul(std::string_view target) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    for (std::size_t at = path.find('%'); at != std::string_view::npos;
+         at = path.find('%', at + 1)) {
+        if (path.substr(at + 1, 2) == "00") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the handler never reaches: a status decided from the request line alone.
+int requestLineRefusal(std::string_view target) {
+    if (queryParameterCount(target) > maxQueryParameters) {
+        return 414;
+    }
+    if (pathHoldsEncodedNul(target)) {
+        return 400;
+    }
+    return 0;
+}
 
 constexpr const char* serviceBusy = serviceBusyText;
 
@@ -71,7 +117,20 @@ struct HttpServer::Callbacks {
     }
 
     static void* requestLineArrived(void*, const char* uri, MHD_Connection*) {
-        return new PendingRequest{uri ? uri : ""};
+        auto* pending = new PendingRequest{uri ? uri : ""};
+        pending->refusal = requestLineRefusal(pending->target);
+        pending->targetStart = reinterpret_cast<std::uintptr_t>(uri);
+        pending->targetLength = pending->target.size();
+        if (pending->refusal == 414) {
+            // The library parses the query into the pool right after this call; the handler
+            // reads the query from the copy above, so the library is left an empty one and the
+            // pool keeps its room for the refusal. The text is the library's own buffer of the
+            // request line, which it hands over as const only by convention.
+            if (char* query = std::strchr(const_cast<char*>(uri), '?')) {
+                query[1] = '\0';
+            }
+        }
+        return pending;
     }
 
     static void requestCompleted(void* cls, MHD_Connection* connection, void** context,
@@ -82,8 +141,8 @@ struct HttpServer::Callbacks {
     }
 
     static MHD_Result answer(void* cls, MHD_Connection* connection, const char* path,
-                             const char* method, const char*, const char*, std::size_t* uploadSize,
-                             void** context) {
+                             const char* method, const char* version, const char*,
+                             std::size_t* uploadSize, void** context) {
         auto* server = static_cast<HttpServer*>(cls);
         if (!*context) {
             *context = new PendingRequest{path};
@@ -95,12 +154,20 @@ struct HttpServer::Callbacks {
         if (!pending->headersSeen) {
             pending->headersSeen = true;
             server->watch_.headersArrived(connection);
+            if (pending->refusal != 0) {
+                return refuse(server, connection, *pending, pending->refusal,
+                              pending->refusal == 414 ? "query_parameters" : "nul_in_path");
+            }
+            if (holdsRawNul(*pending, version, server->limits_.maxHeaderBytes)) {
+                return refuse(server, connection, *pending, 400, "nul_in_path");
+            }
+            if (hasConflictingLengths(connection)) {
+                return refuse(server, connection, *pending, 400, "content_length");
+            }
             if (hasBody(connection)) {
                 // Every request of the service is a GET: a body is refused before it is read,
                 // so a slow or endless one holds nothing.
-                pending->answered = true;
-                logEvent("request_refused", {{"status", "413"}, {"reason", "body"}});
-                return queue(connection, {413, "text/plain; charset=utf-8", ""});
+                return refuse(server, connection, *pending, 413, "body");
             }
             return MHD_YES;
         }
@@ -135,6 +202,62 @@ struct HttpServer::Callbacks {
         return queue(connection, response);
     }
 
+    // A raw NUL byte inside the target ("GET /payjs/fh.php\0.html HTTP/1.1") reaches us only as
+    // the text before it. The library splits the request line in place, so the version follows
+    // the target in the same buffer: anything but the NUL or spaces that end the target between
+    // the end of the text we were given and the version is the rest of a target cut short.
+    static bool holdsRawNul(const PendingRequest& pending, const char* version,
+                            std::size_t maxLineBytes) {
+        const auto versionAt = reinterpret_cast<std::uintptr_t>(version);
+        const std::uintptr_t end = pending.targetStart + pending.targetLength;
+        if (!version || pending.targetStart == 0 || versionAt <= end ||
+            versionAt - pending.targetStart > maxLineBytes) {
+            return false; // not laid out as expected: nothing can be told
+        }
+        for (const char* at = reinterpret_cast<const char*>(end); at < version; ++at) {
+            if (*at != '\0' && *at != ' ') {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Answers `status` with no body at once, counted in the metrics under "status_NNN".
+    static MHD_Result refuse(HttpServer* server, MHD_Connection* connection,
+                             PendingRequest& pending, int status, const char* reason) {
+        pending.answered = true;
+        const std::string code = std::to_string(status);
+        if (server->metrics_) {
+            server->metrics_->countRefusedConnection("status_" + code);
+        }
+        logEvent("request_refused", {{"status", code}, {"reason", reason}});
+        return queue(connection, {status, "text/plain; charset=utf-8", ""});
+    }
+
+    // Two Content-Length headers that disagree: which one a proxy in front believed is unknown,
+    // so the request cannot be read safely.
+    static bool hasConflictingLengths(MHD_Connection* connection) {
+        struct Lengths {
+            const char* first = nullptr;
+            bool conflict = false;
+        } lengths;
+        MHD_get_connection_values(
+            connection, MHD_HEADER_KIND,
+            [](void* cls, MHD_ValueKind, const char* key, const char* value) {
+                auto* seen = static_cast<Lengths*>(cls);
+                if (strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0 && value) {
+                    if (!seen->first) {
+                        seen->first = value;
+                    } else if (std::strcmp(seen->first, value) != 0) {
+                        seen->conflict = true;
+                    }
+                }
+                return MHD_YES;
+            },
+            &lengths);
+        return lengths.conflict;
+    }
+
     static bool hasBody(MHD_Connection* connection) {
         const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                                          MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -152,6 +275,10 @@ struct HttpServer::Callbacks {
         if (!response.contentType.empty()) {
             MHD_add_response_header(reply, MHD_HTTP_HEADER_CONTENT_TYPE,
                                     response.contentType.c_str());
+        }
+        // Every route of the service is read with GET; 405 is a HEAD of a member request.
+        if (response.status == 405) {
+            MHD_add_response_header(reply, MHD_HTTP_HEADER_ALLOW, "GET");
         }
         const MHD_Result queued =
             MHD_queue_response(connection, static_cast<unsigned>(response.status), reply);

@@ -2,9 +2,15 @@
 // The failed-login counters in the database, kept per account and per client address so that
 // every service instance on the same database sees the same counts. All of their queries are here
 // (the table is made by the schema's migrations).
+//
+// An attempt is counted before its password is checked: the counts are read and raised in one
+// transaction that holds their rows (SQLite's write lock; PostgreSQL's row locks, taken by an
+// upsert that changes nothing), so attempts arriving together are counted one after another and
+// each sees those before it. An attempt whose password proves right is taken back.
 #include "service/database.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace velmora::service {
@@ -19,17 +25,16 @@ struct FailureCounts {
     FailureCount address;
 };
 
-// The counts of the account and (when not empty) the address, in one query; counts whose
-// latest failure is before `forgetBeforeMs` read as none.
-FailureCounts currentFailures(Connection& connection, std::string_view account,
-                              std::string_view address, std::int64_t forgetBeforeMs);
+// Reads the counts of the account and (when not empty) the address, counts whose latest failure
+// is before `forgetBeforeMs` reading as none, and asks `admit`; when it agrees, counts one more
+// failure for both at `nowMs`, in the same transaction (which also drops every count forgotten by
+// now). Returns whether the attempt was counted, with `counts` as read.
+bool reserveAttempt(Connection& connection, std::string_view account, std::string_view address,
+                    std::int64_t nowMs, std::int64_t forgetBeforeMs,
+                    const std::function<bool(const FailureCounts&)>& admit, FailureCounts& counts);
 
-// One more failure for the account and (when not empty) the address, at `nowMs`, in one
-// transaction that also drops every count forgotten by now. Returns the new counts.
-FailureCounts addFailure(Connection& connection, std::string_view account, std::string_view address,
-                         std::int64_t nowMs, std::int64_t forgetBeforeMs);
-
-// A correct password clears the account's count (never the address's).
-void clearAccountFailures(Connection& connection, std::string_view account);
+// A correct password: the account's count is cleared and the address's reserved attempt taken
+// back (the address keeps its other failures).
+void releaseAttempt(Connection& connection, std::string_view account, std::string_view address);
 
 } // namespace velmora::service

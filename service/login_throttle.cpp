@@ -20,6 +20,11 @@ std::int64_t nowMs() {
 milliseconds remaining(const ThrottleRule& rule, const FailureCount& count, milliseconds lockTime,
                        std::int64_t now) {
     const milliseconds closed = closedFor(rule, count.failures, lockTime);
+    // Attempts counted while this one waited for the counts may be later than `now`; an open
+    // key is open whatever their time.
+    if (closed == milliseconds(0)) {
+        return closed;
+    }
     return std::max(milliseconds(0), milliseconds(count.lastFailureMs + closed.count() - now));
 }
 } // namespace
@@ -50,14 +55,18 @@ LoginThrottle::LoginThrottle(std::chrono::seconds lockTime, Metrics& metrics)
 LoginThrottle::Admission LoginThrottle::admit(Connection& connection, std::string_view account,
                                               std::string_view address) {
     const std::int64_t now = nowMs();
-    const std::int64_t forgetBefore = forgetBeforeMs(now);
-    const FailureCounts counts = currentFailures(connection, account, address, forgetBefore);
-    const milliseconds wait =
-        std::max(remaining(accountThrottleRule, counts.account, lockTime_, now),
-                 remaining(addressThrottleRule, counts.address, lockTime_, now));
+    milliseconds wait{0};
+    FailureCounts counts;
+    const bool admitted = reserveAttempt(
+        connection, account, address, now, forgetBeforeMs(now),
+        [&](const FailureCounts& read) {
+            wait = std::max(remaining(accountThrottleRule, read.account, lockTime_, now),
+                            remaining(addressThrottleRule, read.address, lockTime_, now));
+            return wait <= milliseconds(0);
+        },
+        counts);
     Admission admission;
-    admission.accountHasFailures = counts.account.failures > 0;
-    if (wait > milliseconds(0)) {
+    if (!admitted) {
         admission.refusal = tryAgainMessage(wait);
         metrics_.countThrottledLogin();
         logEvent("login_throttled", {{"address", std::string(address)},
@@ -67,21 +76,13 @@ LoginThrottle::Admission LoginThrottle::admit(Connection& connection, std::strin
     return admission;
 }
 
-void LoginThrottle::recordFailure(Connection& connection, std::string_view account,
-                                  std::string_view address) {
-    const std::int64_t now = nowMs();
-    addFailure(connection, account, address, now, forgetBeforeMs(now));
-}
-
 std::int64_t LoginThrottle::forgetBeforeMs(std::int64_t nowMs) const {
     return nowMs - 4 * lockTime_.count();
 }
 
 void LoginThrottle::recordSuccess(Connection& connection, std::string_view account,
-                                  const Admission& admission) {
-    if (admission.accountHasFailures) {
-        clearAccountFailures(connection, account);
-    }
+                                  std::string_view address) {
+    releaseAttempt(connection, account, address);
 }
 
 } // namespace velmora::service

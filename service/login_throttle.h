@@ -4,7 +4,9 @@
 // Up to a rule's free failures nothing happens; after each further failure the account (or
 // address) is closed for a time that doubles with every failure, up to the lock time, which is
 // reached at the rule's lock count. While closed, every password check is refused unseen with
-// a reason saying when to try again. A count is forgotten once its latest failure is four lock
+// a reason saying when to try again. Each attempt is counted as a failure before its password is
+// checked (and taken back when the password is right), so a burst of parallel attempts is
+// counted attempt by attempt. A count is forgotten once its latest failure is four lock
 // times old, so after a lock has ended each further failure locks again at once; a correct
 // password clears the account's count.
 //
@@ -44,13 +46,13 @@ public:
     struct Admission {
         // Why the password is not checked now; nothing when it may be.
         std::optional<std::string> refusal;
-        bool accountHasFailures = false;
     };
-    // `address` may be empty (no per-address count then).
+    // Counts the attempt as a failure before its password is checked, in the same step that
+    // reads the counts, so that attempts arriving together never check more passwords than the
+    // rules allow. `address` may be empty (no per-address count then).
     Admission admit(Connection& connection, std::string_view account, std::string_view address);
-    void recordFailure(Connection& connection, std::string_view account, std::string_view address);
-    void recordSuccess(Connection& connection, std::string_view account,
-                       const Admission& admission);
+    // The password of an admitted attempt was right: it is no failure.
+    void recordSuccess(Connection& connection, std::string_view account, std::string_view address);
 
 private:
     std::int64_t forgetBeforeMs(std::int64_t nowMs) const;

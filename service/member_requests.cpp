@@ -1,5 +1,6 @@
 #include "service/member_requests.h"
 
+#include "service/address_key.h"
 #include "service/text_rules.h"
 
 namespace velmora::service {
@@ -25,16 +26,20 @@ MemberCheck checkCredentials(ServiceContext& context, Connection& connection,
     if (!account || !password || account->empty() || password->empty()) {
         return {std::nullopt, messages::malformedCredentials};
     }
-    const auto admission = context.loginThrottle.admit(connection, *account, clientAddress);
+    // One host counts once, whichever of its addresses it comes from.
+    const std::string addressCounted =
+        clientAddress.empty() ? clientAddress
+                              : addressKey(clientAddress, context.settings.ipv6PrefixBits);
+    const auto admission = context.loginThrottle.admit(connection, *account, addressCounted);
     if (admission.refusal) {
         return {std::nullopt, *admission.refusal};
     }
+    // The attempt is already counted as a failure; a right password takes it back.
     auto member = context.authenticator.authenticate(connection, *account, *password);
     if (!member) {
-        context.loginThrottle.recordFailure(connection, *account, clientAddress);
         return {std::nullopt, messages::wrongCredentials};
     }
-    context.loginThrottle.recordSuccess(connection, *account, admission);
+    context.loginThrottle.recordSuccess(connection, *account, addressCounted);
     return {std::move(member), {}};
 }
 

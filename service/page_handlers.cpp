@@ -12,6 +12,16 @@ namespace velmora::service {
 namespace {
 constexpr int newsPredictions = 20;
 
+std::int64_t visitsSoFar(Connection& connection, const std::string& page) {
+    auto read = connection.prepare("SELECT visits FROM page_visits WHERE page = ?1");
+    read.bind(1, page);
+    std::int64_t visits = 0;
+    while (read.step()) {
+        visits = read.integer(0);
+    }
+    return visits;
+}
+
 std::int64_t countVisit(Connection& connection, const std::string& page) {
     auto count =
         connection.prepare("INSERT INTO page_visits (page, visits) VALUES (?1, 1) ON CONFLICT "
@@ -75,7 +85,10 @@ void registerPageRoutes(Router& router, ServiceContext& context) {
                        return;
                    }
                    auto connection = context.pool.acquire();
-                   replyHtml(response, statisticsPage(name, countVisit(*connection, name)));
+                   // A HEAD is no visit.
+                   const std::int64_t visits = isHead(request) ? visitsSoFar(*connection, name)
+                                                               : countVisit(*connection, name);
+                   replyHtml(response, statisticsPage(name, visits));
                });
 }
 

@@ -1,25 +1,37 @@
 #pragma once
-// Finds the handler of a GET request by its path: fixed paths by lookup, patterns (regular
-// expressions over the whole path) in the order they were added. A pattern made only of plain
-// text and "([^/]+)" groups (every route the service has) is matched by a plain scan of the
-// path's segments, which costs a small fraction of a regular expression match.
+// Finds the handler of a GET request by its path: fixed paths by lookup, patterns
+// (service/route_pattern.h, matched segment by segment in linear time) in the order they were
+// added. A path with a segment longer than any name the service has is not found before any
+// pattern sees it.
+//
+// HEAD is answered as GET (the HTTP layer sends no body); a handler with effects beyond its
+// reply (a visit counted, a prediction fixed) checks `isHead(request)` and leaves them out.
+// Routes added with getOnly() (the member requests, which check passwords and move money)
+// answer HEAD with 405 and do nothing.
 #include "service/http_message.h"
+#include "service/route_pattern.h"
 
 #include <functional>
-#include <optional>
-#include <regex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace velmora::service {
 
+inline bool isHead(const HttpRequest& request) {
+    return request.method == "HEAD";
+}
+
 class Router {
 public:
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
 
+    // No path segment of the service is longer; a longer one is answered 404 unmatched.
+    static constexpr std::size_t maxSegmentBytes = 128;
+
     void get(const std::string& pattern, Handler handler);
+    // GET only: HEAD gets 405 (the HTTP layer adds "Allow: GET").
+    void getOnly(const std::string& pattern, Handler handler);
 
     // Runs the matching handler (404 when none) and returns the route's name for the metrics:
     // the pattern with its groups shown as "{}", or "unmatched".
@@ -29,20 +41,15 @@ private:
     struct Route {
         std::string name;
         Handler handler;
+        bool headAllowed = true;
     };
-    // Plain text, or (empty `text`) one "([^/]+)" group: a whole path segment or its end.
-    struct Piece {
-        std::string text;
-    };
-    using Pieces = std::vector<Piece>;
     struct PatternRoute {
-        std::regex pattern;
-        std::optional<Pieces> pieces; // set when the pattern is that simple
+        RoutePattern pattern;
         Route route;
     };
-    static std::optional<Pieces> simplePieces(const std::string& pattern);
-    static bool matchPieces(const Pieces& pieces, std::string_view path,
-                            std::vector<std::string>& groups);
+    void add(const std::string& pattern, Handler handler, bool headAllowed);
+    static void run(const Route& route, HttpRequest& request, HttpResponse& response);
+
     std::unordered_map<std::string, Route> fixed_;
     std::vector<PatternRoute> patterns_;
 };

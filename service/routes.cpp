@@ -30,11 +30,11 @@ void registerRoutes(Router& router, ServiceContext& context) {
     router.get("/payjs/fh.php", [&context](const HttpRequest&, HttpResponse& response) {
         replyText(response, hostDiscoveryReply(context));
     });
-    router.get("/payjs/dl.php", textRoute(context, [](ServiceContext& c, const Query& query) {
+    router.getOnly("/payjs/dl.php", textRoute(context, [](ServiceContext& c, const Query& query) {
                    return query.value("cz") == "tx" ? walletSummaryReply(c, query)
                                                     : loginReply(c, query);
                }));
-    router.get("/payjs/zc.php", textRoute(context, [](ServiceContext& c, const Query& query) {
+    router.getOnly("/payjs/zc.php", textRoute(context, [](ServiceContext& c, const Query& query) {
                    const auto action = query.value("cz");
                    if (action == "mm") {
                        return passwordChangeReply(c, query);
@@ -59,6 +59,11 @@ void registerRoutes(Router& router, ServiceContext& context) {
                                                              HttpResponse& response) {
         if (!isOurApplication(context, request)) {
             response.status = 404;
+            return;
+        }
+        // A HEAD checks no password and fixes no prediction: it gets the reply's headers only.
+        if (isHead(request)) {
+            replyText(response, "");
             return;
         }
         replyText(response, drawsOrRecommendationReply(

@@ -39,6 +39,7 @@ HttpLimits serviceLimits(const ServiceSettings& settings) {
     limits.threads = settings.threads;
     limits.connections.maxConnections = settings.maxConnections;
     limits.connections.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+    limits.connections.ipv6PrefixBits = settings.ipv6PrefixBits;
     limits.connections.headerDeadline = std::chrono::seconds(settings.headerTimeoutSeconds);
     limits.connections.keepAliveIdle = std::chrono::seconds(settings.keepAliveSeconds);
     limits.maxHeaderBytes = static_cast<std::size_t>(settings.maxHeaderBytes);
@@ -62,6 +63,16 @@ int adminPortFor(const ServiceSettings& settings) {
     }
     return settings.listenPort == 0 ? 0 : settings.listenPort + 1;
 }
+// Two instances on adjacent ports collide on the default admin address; the message says it
+// was the admin address and how to choose another.
+std::string adminListenFailure(const ServiceSettings& settings, const std::string& error) {
+    const std::string which = settings.adminPort >= 0
+                                  ? "the admin address (--admin-listen)"
+                                  : "the admin address (by default the listening port + 1)";
+    return error + "\nThat is " + which + " for /healthz and /metrics; choose another with " +
+           "--admin-listen HOST:PORT.";
+}
+
 // While the database is away a request is refused at once as busy (503), so clients and a load
 // balancer can tell it from a fault; the pool reconnects by itself once the database is back.
 const std::string& dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response) {
@@ -123,10 +134,13 @@ int runServer(ServiceSettings settings) {
 
     std::string error;
     const auto port = server.listen(settings.listenHost, settings.listenPort, error);
-    const auto adminPort =
-        port ? admin.listen(settings.adminHost, adminPortFor(settings), error) : std::nullopt;
-    if (!port || !adminPort) {
+    if (!port) {
         std::cerr << "velmora-service: " << error << '\n';
+        return 1;
+    }
+    const auto adminPort = admin.listen(settings.adminHost, adminPortFor(settings), error);
+    if (!adminPort) {
+        std::cerr << "velmora-service: " << adminListenFailure(settings, error) << '\n';
         return 1;
     }
     // Known before the first request is served.

@@ -25,6 +25,8 @@ struct ServiceSettings {
     int threads = 16;
     int maxConnections = 10'000;
     int maxConnectionsPerAddress = 64;
+    // IPv6 clients are counted per network of this many leading bits (service/address_key.h).
+    int ipv6PrefixBits = 64;
     // Seconds for a request line and its headers to arrive.
     int headerTimeoutSeconds = 10;
     // Seconds a kept-alive connection may stay silent between requests.

@@ -2,6 +2,7 @@
 
 #include "service/member_requests.h"
 #include "service/payout.h"
+#include "service/terminal_text.h"
 #include "service/text_rules.h"
 #include "service/wallet.h"
 
@@ -45,6 +46,11 @@ std::string withdrawalReply(ServiceContext& context, const Query& query) {
     const auto payoutText = decodeRequestForm(query.value("txzh").value_or(""));
     if (!payoutText || payoutText->size() > maxPayoutTextBytes) {
         return "sb*收款账号格式不正确，请重新填写";
+    }
+    // The operator reads the payout text in a terminal: nothing in it may steer the terminal or
+    // turn the account around.
+    if (hasHiddenFormatting(*payoutText)) {
+        return "sb*收款账号不能含有控制字符或文字方向控制符，请重新填写";
     }
     const PayoutReading reading = readPayoutText(*payoutText);
     if (!reading.refusal.empty()) {
