@@ -4,7 +4,13 @@
 # the instances and the balancer, checks that the balancer answers from every instance, and then
 # runs until Ctrl-C (or stops at once with --check). Everything it started is stopped by its
 # process id on exit.
+#
+# Nothing it makes is open to other local users: the run folder, logs and sockets are the
+# owner's alone, and PostgreSQL asks for a password (scram-sha-256) that is generated for the run
+# and kept in an owner-only PGPASSFILE. --check also shows that another local user cannot
+# connect to the database.
 set -euo pipefail
+umask 077
 repository="$(cd "$(dirname "$0")/.." && pwd)"
 
 usage() {
@@ -18,7 +24,8 @@ usage: deploy/run-local.sh [--db URI] [--instances N] [--port PORT] [--service B
   --port PORT      the balancer's port on 127.0.0.1 (18080; 0: a free one)
   --service FILE   the velmora-service binary (build/release/service/velmora-service)
   --draws FILE     results to import (service/data/qxc-draws.csv); "" imports none
-  --check          stop everything again once the balancer has answered
+  --check          stop everything again once the balancer has answered and the run's files
+                   and database were found closed to other local users
 USAGE
 }
 
@@ -55,8 +62,19 @@ if [ ! -x /usr/sbin/nginx ]; then
 fi
 
 run="$(mktemp -d "${TMPDIR:-/tmp}/velmora-deploy-XXXXXX")"
-# nginx's workers run unprivileged when it is started as root: they must reach the folder.
-chmod 755 "$run"
+# Started as root, PostgreSQL runs as the user postgres and nginx's workers as www-data: each gets
+# a folder of its own (mode 700) outside the run folder, which stays root's alone.
+postgres_folder="$run/postgres"
+nginx_temp="$run"
+nginx_user=""
+if [ "$(id -u)" -eq 0 ]; then
+  postgres_folder="$(mktemp -d "${TMPDIR:-/tmp}/velmora-postgres-XXXXXX")"
+  nginx_temp="$(mktemp -d "${TMPDIR:-/tmp}/velmora-nginx-XXXXXX")"
+  nginx_user="www-data"
+  chown "$nginx_user": "$nginx_temp"
+fi
+pg_bin=""
+postgres_port=""
 service_pids=()
 nginx_pid=""
 postgres_pid=""
@@ -74,9 +92,9 @@ stop_all() {
     for _ in $(seq 600); do kill -0 "$postgres_pid" 2>/dev/null || break; sleep 0.1; done
   fi
   if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
-    echo "failed; the logs stay in $run" >&2
+    echo "failed; the logs stay in $run (PostgreSQL's in $postgres_folder)" >&2
   else
-    rm -rf "$run"
+    rm -rf "$run" "$postgres_folder" "$nginx_temp"
   fi
   exit "$status"
 }
@@ -122,29 +140,77 @@ as_postgres() {
 }
 
 start_postgres() {
-  local bin
-  bin="$(find /usr/lib/postgresql -mindepth 2 -maxdepth 2 -name bin -type d 2>/dev/null | sort -V | tail -n1)"
-  if [ -z "$bin" ]; then
+  pg_bin="$(find /usr/lib/postgresql -mindepth 2 -maxdepth 2 -name bin -type d 2>/dev/null | sort -V | tail -n1)"
+  if [ -z "$pg_bin" ]; then
     echo "no PostgreSQL server under /usr/lib/postgresql (Debian package postgresql)" >&2
     exit 77
   fi
-  local folder="$run/postgres"
-  mkdir "$folder"
+  local folder="$postgres_folder"
+  mkdir -p "$folder"
+  chmod 700 "$folder"
   if [ "$(id -u)" -eq 0 ]; then chown postgres: "$folder"; fi
-  as_postgres "$bin/initdb" -D "$folder/data" -U velmora --auth=trust --encoding=UTF8 \
-    --locale=C --no-instructions >"$run/initdb.log"
-  # Only the user velmora, only from this machine.
-  printf 'local all velmora trust\nhost all velmora 127.0.0.1/32 trust\n' |
+  # The password of the user velmora, made for this run; the services and psql read it from an
+  # owner-only PGPASSFILE, never from a command line or the database URI.
+  local password
+  password="$(head -c 24 /dev/urandom | base64 | tr -d '/+=')"
+  printf '%s\n' "$password" | as_postgres tee "$folder/initdb-password" >/dev/null
+  as_postgres "$pg_bin/initdb" -D "$folder/data" -U velmora --auth=scram-sha-256 \
+    --pwfile="$folder/initdb-password" --encoding=UTF8 --locale=C --no-instructions \
+    >"$run/initdb.log"
+  rm -f "$folder/initdb-password"
+  # Only the user velmora, only from this machine, only with the password.
+  printf 'local all velmora scram-sha-256\nhost all velmora 127.0.0.1/32 scram-sha-256\n' |
     as_postgres tee "$folder/data/pg_hba.conf" >/dev/null
-  local postgres_port
   postgres_port="$(free_port)"
-  as_postgres "$bin/pg_ctl" -D "$folder/data" -l "$folder/postgres.log" -w -s \
-    -o "-p $postgres_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$folder" start
+  export PGPASSFILE="$run/pgpass"
+  printf '127.0.0.1:%s:*:velmora:%s\n' "$postgres_port" "$password" >"$PGPASSFILE"
+  chmod 600 "$PGPASSFILE"
+  # The socket folder is the server's own (mode 700): no other local user reaches the socket.
+  as_postgres "$pg_bin/pg_ctl" -D "$folder/data" -l "$folder/postgres.log" -w -s \
+    -o "-p $postgres_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$folder -c unix_socket_permissions=0700" start
   postgres_pid="$(head -n1 "$folder/data/postmaster.pid")"
-  "$bin/psql" -X -q -h 127.0.0.1 -p "$postgres_port" -U velmora -d postgres \
+  "$pg_bin/psql" -X -q -w -h 127.0.0.1 -p "$postgres_port" -U velmora -d postgres \
     -c "CREATE DATABASE velmora"
   database="postgresql://velmora@127.0.0.1:$postgres_port/velmora"
   echo "PostgreSQL (pid $postgres_pid): $database"
+}
+
+# Fails unless the run's files are the owner's alone and a local user without the password
+# (another user when started as root, else this one without the PGPASSFILE) cannot connect to
+# the database this script started, over TCP or its socket.
+check_closed_to_others() {
+  local open_files
+  open_files="$(find "$run" "$nginx_temp" -perm /077 -print 2>/dev/null)"
+  if [ -n "$open_files" ]; then
+    echo "open to other local users:" >&2
+    echo "$open_files" >&2
+    exit 1
+  fi
+  if [ -z "$postgres_port" ]; then
+    return 0
+  fi
+  if [ "$(stat -c %a "$postgres_folder")" != 700 ]; then
+    echo "the socket folder $postgres_folder is open to other local users" >&2
+    exit 1
+  fi
+  local outsider=(env PGPASSFILE=/dev/null PGPASSWORD=)
+  local who="this user without the password"
+  if [ "$(id -u)" -eq 0 ]; then
+    outsider=(runuser -u nobody -- env PGPASSFILE=/dev/null)
+    who="the user nobody"
+    if "${outsider[@]}" cat "$PGPASSFILE" >/dev/null 2>&1; then
+      echo "$who can read $PGPASSFILE" >&2
+      exit 1
+    fi
+  fi
+  for host in 127.0.0.1 "$postgres_folder"; do
+    if "${outsider[@]}" "$pg_bin/psql" -X -q -w -h "$host" -p "$postgres_port" -U velmora \
+      -d velmora -c "SELECT 1" >/dev/null 2>&1; then
+      echo "$who connected to the database through $host" >&2
+      exit 1
+    fi
+  done
+  echo "closed to other local users: $who cannot connect to the database"
 }
 
 if [ -z "$database" ]; then
@@ -185,6 +251,12 @@ done
 servers="${servers%$'\n'}"
 config="$(<"$repository/deploy/nginx.conf.in")"
 config="${config//@RUN@/$run}"
+config="${config//@TEMP@/$nginx_temp}"
+if [ -n "$nginx_user" ]; then
+  config="${config//@USER@/user $nginx_user;}"
+else
+  config="${config//@USER@/}"
+fi
 config="${config//@LISTEN@/127.0.0.1:$port}"
 config="${config//@SERVERS@/$servers}"
 printf '%s\n' "$config" >"$run/nginx.conf"
@@ -220,7 +292,19 @@ for i in $(seq "$instances"); do
 done
 echo "balancer (pid $nginx_pid): http://127.0.0.1:$port"
 
+# A request announcing a body (1 GiB) is refused by the balancer at once, nothing buffered.
+body_status="$(
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf 'POST /payjs/zc.php HTTP/1.1\r\nHost: test\r\nContent-Length: 1073741824\r\nConnection: close\r\n\r\n' >&3
+  timeout 5 head -n1 <&3 | cut -d' ' -f2
+)"
+if [ "$body_status" != 413 ]; then
+  echo "the balancer answered a 1 GiB body with '$body_status', not 413" >&2
+  exit 1
+fi
+
 if [ "$check_only" -eq 1 ]; then
+  check_closed_to_others
   exit 0
 fi
 echo "running; Ctrl-C stops everything"
