@@ -48,6 +48,38 @@ std::bitset<256> readClass(std::string_view pattern, std::size_t& at) {
     return set;
 }
 
+// One class of a group at `at`: "[...]", "\d", "\w" or "." (any character of the segment);
+// leaves `at` past it.
+std::bitset<256> readGroupClass(std::string_view pattern, std::size_t& at) {
+    std::bitset<256> set;
+    const auto addRange = [&set](unsigned char first, unsigned char last) {
+        for (unsigned c = first; c <= last; ++c) {
+            set.set(c);
+        }
+    };
+    if (pattern[at] == '[') {
+        ++at;
+        return readClass(pattern, at);
+    }
+    if (pattern[at] == '.') {
+        ++at;
+        set.set();
+    } else if (pattern.substr(at, 2) == "\\d") {
+        at += 2;
+        addRange('0', '9');
+    } else if (pattern.substr(at, 2) == "\\w") {
+        at += 2;
+        addRange('0', '9');
+        addRange('A', 'Z');
+        addRange('a', 'z');
+        set.set('_');
+    } else {
+        refuse(pattern, "a group holds only character classes");
+    }
+    set.reset('/');
+    return set;
+}
+
 bool isSpecial(char c) {
     return std::string_view("\\()[]{}*+?|^$.").find(c) != std::string_view::npos;
 }
@@ -84,12 +116,8 @@ RoutePattern::RoutePattern(std::string_view pattern) {
             segment.hasGroup = true;
             ++at;
             while (at < pattern.size() && pattern[at] != ')') {
-                if (pattern[at] != '[') {
-                    refuse(pattern, "a group holds only character classes");
-                }
-                ++at;
                 ClassItem item;
-                item.accepts = readClass(pattern, at);
+                item.accepts = readGroupClass(pattern, at);
                 if (at < pattern.size() &&
                     std::string_view("+*?").find(pattern[at]) != std::string_view::npos) {
                     item.repeats = pattern[at] != '?';

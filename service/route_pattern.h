@@ -2,8 +2,9 @@
 // A route's path pattern, matched segment by segment in time linear in the path's length: no
 // request ever reaches a backtracking regular expression. Patterns keep the regular-expression
 // spelling of the route table, limited to what routes need: plain text ("\." for a dot), and in
-// any segment at most one group "( ... )" of character classes ("[A-Za-z0-9_]", "[^/]") each
-// followed by "+", "*" or "?" (or nothing), with plain text before and after it in the segment:
+// any segment at most one group "( ... )" of character classes ("[A-Za-z0-9_]", "[^/]", "\d",
+// "\w", "." for any character but "/") each followed by "+", "*" or "?" (or nothing), with plain
+// text before and after it in the segment:
 //
 //   /soft/([^/]+)/php/index\.php          /soft/([^/]+)/([A-Za-z0-9_]+[0-9.]*)\.html
 //

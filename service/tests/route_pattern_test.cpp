@@ -40,6 +40,10 @@ TEST(RoutePattern, MatchesWholeSegmentsAndReturnsTheGroups) {
         {"text before the group", "/v/n([0-9]?)", "/v/n", std::vector<std::string>{""}},
         {"optional item present", "/v/n([0-9]?)", "/v/n7", std::vector<std::string>{"7"}},
         {"optional item once at most", "/v/n([0-9]?)", "/v/n77", std::nullopt},
+        {"digits shorthand", "/v2/record/(\\d+)", "/v2/record/12", std::vector<std::string>{"12"}},
+        {"digits shorthand refuses letters", "/v2/record/(\\d+)", "/v2/record/1a", std::nullopt},
+        {"word shorthand", "/v/(\\w+)\\.txt", "/v/a_1.txt", std::vector<std::string>{"a_1"}},
+        {"any character but a slash", "/v/(.+)", "/v/a.b-c", std::vector<std::string>{"a.b-c"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoutePattern(c.pattern).match(c.path), c.groups) << c.name;
