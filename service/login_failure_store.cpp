@@ -6,14 +6,16 @@ namespace {
 constexpr std::string_view accountKind = "account";
 constexpr std::string_view addressKind = "address";
 
-// Holds the key's row until the transaction ends (making it when missing) and reads it.
+// Holds the key's row until the transaction ends (making it, with no failures, when missing)
+// and reads it. A row made here is dated now, so that the clean-up of forgotten counts never
+// waits for a row another attempt holds (on PostgreSQL that wait could close a circle).
 FailureCount lockedCount(Connection& connection, std::string_view kind, std::string_view key,
-                         std::int64_t forgetBeforeMs) {
+                         std::int64_t nowMs, std::int64_t forgetBeforeMs) {
     auto hold = connection.prepare(
-        "INSERT INTO login_failures (kind, key, failures, last_failure_ms) VALUES (?1, ?2, 0, 0) "
+        "INSERT INTO login_failures (kind, key, failures, last_failure_ms) VALUES (?1, ?2, 0, ?3) "
         "ON CONFLICT (kind, key) DO UPDATE SET failures = login_failures.failures "
         "RETURNING failures, last_failure_ms");
-    hold.bind(1, kind).bind(2, key);
+    hold.bind(1, kind).bind(2, key).bind(3, nowMs);
     hold.step();
     FailureCount count{static_cast<int>(hold.integer(0)), hold.integer(1)};
     while (hold.step()) {
@@ -47,9 +49,10 @@ bool reserveAttempt(Connection& connection, std::string_view account, std::strin
             .run();
         // Always the account's row first, so two attempts never wait on each other in a circle.
         counts = {};
-        counts.account = lockedCount(connection, accountKind, account, forgetBeforeMs);
+        counts.account = lockedCount(connection, accountKind, account, nowMs, forgetBeforeMs);
         if (!address.empty()) {
-            counts.address = lockedCount(connection, addressKind, address, forgetBeforeMs);
+            counts.address =
+                lockedCount(connection, addressKind, address, nowMs, forgetBeforeMs);
         }
         const bool admitted = admit(counts);
         if (admitted) {
