@@ -122,6 +122,10 @@ struct HttpServer::Callbacks {
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP")) {
             request.realIp = realIp;
         }
+        if (const char* tags = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                           MHD_HTTP_HEADER_IF_NONE_MATCH)) {
+            request.ifNoneMatch = tags;
+        }
         HttpResponse response;
         try {
             server->handler_(request, response);
@@ -152,6 +156,9 @@ struct HttpServer::Callbacks {
         if (!response.contentType.empty()) {
             MHD_add_response_header(reply, MHD_HTTP_HEADER_CONTENT_TYPE,
                                     response.contentType.c_str());
+        }
+        for (const auto& [name, value] : response.headers) {
+            MHD_add_response_header(reply, name.c_str(), value.c_str());
         }
         const MHD_Result queued =
             MHD_queue_response(connection, static_cast<unsigned>(response.status), reply);

@@ -1,0 +1,23 @@
+#pragma once
+// The frame of the pages made for a visitor's browser (the home page and the public record):
+// valid HTML5, one served stylesheet, no script and no inline style, so the strict
+// Content-Security-Policy holds; every text that comes from data goes through escapeHtml.
+// The small pages the client shows in its 240-pixel views (pages.h) keep their own form.
+#include <string>
+#include <string_view>
+
+namespace velmora::service {
+
+inline constexpr const char* webStylePath = "/site.css";
+
+struct WebPageLinks {
+    std::string appCode; // the download page is "/soft/" + appCode + "/download.html"
+};
+
+// `title` and `heading` are plain text; `main` is HTML made by the caller.
+std::string webPage(std::string_view title, std::string_view main, const WebPageLinks& links);
+
+// The stylesheet every such page names.
+const std::string& webStyle();
+
+} // namespace velmora::service
