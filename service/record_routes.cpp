@@ -24,7 +24,7 @@ using PageBuilder = std::function<CachedPage(Connection&)>;
 
 // Eight hex digits of the SHA-256 of what makes this service's pages look as they do.
 std::string editionOf(const std::string& appCode) {
-    const std::string material = webStyle() + "\n" + appCode;
+    const std::string material = webStyle() + "\n" + webIcon() + "\n" + appCode;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(material.data(), material.size(), digest, &length, EVP_sha256(), nullptr);
@@ -84,6 +84,21 @@ void servePage(WebPages& pages, const HttpRequest& request, HttpResponse& respon
     response.contentType = page->contentType;
     response.body = page->body;
     addPageHeaders(response, tag);
+}
+
+// The stylesheet and the icon change only with the service: kept an hour, then revalidated.
+void serveFixed(const WebPages& pages, const HttpRequest& request, HttpResponse& response,
+                const char* contentType, const std::string& body) {
+    std::string tag = "\"";
+    tag.append(pages.edition).append("\"");
+    response.headers.push_back({"Cache-Control", "public, max-age=3600"});
+    response.headers.push_back({"ETag", tag});
+    if (ifNoneMatchNames(request.ifNoneMatch, tag)) {
+        response.status = 304;
+        return;
+    }
+    response.contentType = contentType;
+    response.body = body;
 }
 
 // A whole number in [1, limit] written plainly, or nothing.
@@ -177,16 +192,10 @@ void registerRecordRoutes(Router& router, ServiceContext& context) {
         });
     });
     router.get(webStylePath, [pages](const HttpRequest& request, HttpResponse& response) {
-        std::string tag = "\"";
-        tag.append(pages->edition).append("\"");
-        response.headers.push_back({"Cache-Control", "public, max-age=3600"});
-        response.headers.push_back({"ETag", tag});
-        if (ifNoneMatchNames(request.ifNoneMatch, tag)) {
-            response.status = 304;
-            return;
-        }
-        response.contentType = "text/css; charset=utf-8";
-        response.body = webStyle();
+        serveFixed(*pages, request, response, "text/css; charset=utf-8", webStyle());
+    });
+    router.get(webIconPath, [pages](const HttpRequest& request, HttpResponse& response) {
+        serveFixed(*pages, request, response, "image/svg+xml", webIcon());
     });
 }
 

@@ -23,6 +23,8 @@ std::string webPage(std::string_view title, std::string_view main, const WebPage
     html += productName;
     html += "</title>\n<link rel=\"stylesheet\" href=\"";
     html += webStylePath;
+    html += "\">\n<link rel=\"icon\" type=\"image/svg+xml\" href=\"";
+    html += webIconPath;
     html += "\">\n</head>\n<body>\n<header class=\"site\">\n<p class=\"brand\"><a href=\"/\">";
     html += productName;
     html += "</a></p>\n<nav aria-label=\"站内导航\"><ul>"
@@ -96,6 +98,15 @@ footer.site { color: #4b535c; font-size: .9rem; padding-top: 1rem; padding-botto
 }
 )css";
     return style;
+}
+
+const std::string& webIcon() {
+    static const std::string icon =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\">"
+        "<rect width=\"32\" height=\"32\" rx=\"6\" fill=\"#0b57b0\"/>"
+        "<path d=\"M9 8h14l-8 17\" fill=\"none\" stroke=\"#fff\" stroke-width=\"4\" "
+        "stroke-linejoin=\"round\"/></svg>\n";
+    return icon;
 }
 
 } // namespace velmora::service

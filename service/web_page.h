@@ -9,6 +9,8 @@
 namespace velmora::service {
 
 inline constexpr const char* webStylePath = "/site.css";
+// Named by every page, so a browser does not go looking for /favicon.ico.
+inline constexpr const char* webIconPath = "/favicon.svg";
 
 struct WebPageLinks {
     std::string appCode; // the download page is "/soft/" + appCode + "/download.html"
@@ -17,7 +19,8 @@ struct WebPageLinks {
 // `title` and `heading` are plain text; `main` is HTML made by the caller.
 std::string webPage(std::string_view title, std::string_view main, const WebPageLinks& links);
 
-// The stylesheet every such page names.
+// The stylesheet and the icon every such page names.
 const std::string& webStyle();
+const std::string& webIcon();
 
 } // namespace velmora::service
