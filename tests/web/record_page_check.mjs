@@ -1,5 +1,5 @@
 // The service's browser pages in a real headless Chromium (the Debian package), driven through
-// the DevTools protocol:
+// the DevTools protocol, and their markup checked against the HTML standard (html-validate):
 //
 //   node record_page_check.mjs BASE_URL HOSTILE_LIBRARY HOSTILE_TEXT_FILE
 //
@@ -10,9 +10,12 @@ import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { HtmlValidate } from 'html-validate';
 import puppeteer from 'puppeteer-core';
 
 const require = createRequire(import.meta.url);
+// Conformance to the HTML standard only (no style preferences).
+const validator = new HtmlValidate({ extends: ['html-validate:standard'] });
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const [baseUrl, hostileLibrary, hostileTextFile] = process.argv.slice(2);
@@ -59,6 +62,15 @@ async function open(path, width) {
         `${where}: Content-Security-Policy is ${response.headers()['content-security-policy']}`);
 }
 
+// The markup as the service sent it, checked against the HTML standard.
+async function validate(path) {
+  const html = await (await fetch(baseUrl + path)).text();
+  const report = await validator.validateString(html);
+  for (const result of report.results) {
+    for (const m of result.messages) failures.push(`${path}: not valid HTML: ${m.line}:${m.column} ${m.ruleId}: ${m.message}`);
+  }
+}
+
 async function accessibilityViolations() {
   // Evaluated through the DevTools protocol, which the page's policy does not govern.
   await page.evaluate(axeSource);
@@ -72,6 +84,7 @@ async function accessibilityViolations() {
 async function pageChecks(path, width, audit) {
   await open(path, width);
   if (audit) {
+    await validate(path);
     for (const violation of await accessibilityViolations()) {
       failures.push(`${where}: accessibility: ${violation}`);
     }
@@ -126,6 +139,7 @@ try {
   }
   const hostilePath = `/record?game=original&library=${hostileLibrary}`;
   await pageChecks(hostilePath, 360, false);
+  await validate(hostilePath);
   const shown = await page.evaluate(() => ({
     texts: [...document.querySelectorAll('.text')].map((e) => e.textContent),
     injected: document.querySelectorAll('main script, main img, main iframe, [onerror]').length,
