@@ -98,7 +98,8 @@ std::string hitRateChart(const LibraryRecord& record) {
     const ChanceSummary summary = summarizeAgainstChance(record);
     std::string svg = "<svg class=\"chart\" viewBox=\"0 0 480 260\" role=\"img\" "
                       "aria-labelledby=\"chart-title chart-desc\" "
-                      "xmlns=\"http://www.w3.org/2000/svg\">\n<title id=\"chart-title\">精选号累计命中率与偶然相比</title>\n"
+                      "xmlns=\"http://www.w3.org/2000/svg\">\n<title "
+                      "id=\"chart-title\">精选号累计命中率与偶然相比</title>\n"
                       "<desc id=\"chart-desc\">已开奖 " +
                       std::to_string(summary.draws) + " 期，累计命中率 " +
                       percent(double(summary.hits) / double(summary.trials)) + "；偶然为 " +
@@ -120,9 +121,9 @@ std::string hitRateChart(const LibraryRecord& record) {
                "\" text-anchor=\"end\">" + percent(value) + "</text>\n";
     }
     svg += "<text x=\"" + number(left) + "\" y=\"" + number(viewHeight - 12) +
-           "\">1</text>\n<text x=\"" + number(left + width) + "\" y=\"" +
-           number(viewHeight - 12) + "\" text-anchor=\"end\">已开奖 " +
-           std::to_string(points.back().draws) + " 期</text>\n</svg>\n";
+           "\">1</text>\n<text x=\"" + number(left + width) + "\" y=\"" + number(viewHeight - 12) +
+           "\" text-anchor=\"end\">已开奖 " + std::to_string(points.back().draws) +
+           " 期</text>\n</svg>\n";
     return svg;
 }
 

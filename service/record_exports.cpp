@@ -12,8 +12,8 @@ namespace velmora::service {
 namespace {
 // The columns, in order; docs/protocol.md describes each. Never renamed or reordered.
 constexpr std::array<const char*, 13> columns = {
-    "game",      "library",          "period",   "digest", "first_served_utc",
-    "drawn",     "draw_date",        "drawn_numbers", "demo", "text",
+    "game",      "library",       "period",        "digest", "first_served_utc",
+    "drawn",     "draw_date",     "drawn_numbers", "demo",   "text",
     "nonce_hex", "hashed_base64", "selected_hits"};
 
 // One entry's values by column; nothing where the value is not known or not revealed yet.

@@ -3,13 +3,15 @@
 namespace velmora::service {
 
 RecordState recordState(Connection& connection) {
+    // One row, two primary-key lookups; a database from before the record pages has no
+    // record_generation row yet (0).
     auto query = connection.prepare(
-        "SELECT key, CAST(value AS BIGINT) FROM meta "
-        "WHERE key IN ('draws_generation', 'record_generation')");
+        "SELECT (SELECT CAST(value AS BIGINT) FROM meta WHERE key = 'draws_generation'), "
+        "(SELECT CAST(value AS BIGINT) FROM meta WHERE key = 'record_generation')");
     RecordState state;
-    while (query.step()) {
-        (query.text(0) == "draws_generation" ? state.draws : state.commitments) =
-            query.integer(1);
+    if (query.step()) {
+        state.draws = query.isNull(0) ? 0 : query.integer(0);
+        state.commitments = query.isNull(1) ? 0 : query.integer(1);
     }
     return state;
 }

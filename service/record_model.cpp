@@ -35,7 +35,8 @@ std::vector<int> committedLibraries(Connection& connection, const RecordGame& ga
     if (game.id != "original") {
         return libraries;
     }
-    auto query = connection.prepare("SELECT DISTINCT months FROM prediction_nonces ORDER BY months");
+    auto query =
+        connection.prepare("SELECT DISTINCT months FROM prediction_nonces ORDER BY months");
     while (query.step()) {
         libraries.push_back(static_cast<int>(query.integer(0)));
     }

@@ -25,16 +25,16 @@ const std::vector<RecordGame>& recordGames();
 const RecordGame* findRecordGame(std::string_view id);
 
 struct RecordDraw {
-    std::string date;   // YYYY-MM-DD
-    std::string digits; // as drawn
+    std::string date;       // YYYY-MM-DD
+    std::string digits;     // as drawn
     bool simulated = false; // demo data, not an official result
 };
 
 struct RecordEntry {
     std::string period;
     int library = 0;
-    std::string firstServedUtc; // "YYYY-MM-DD HH:MM:SS", the service's own clock
-    std::string digest;         // 64 lowercase hex digits
+    std::string firstServedUtc;     // "YYYY-MM-DD HH:MM:SS", the service's own clock
+    std::string digest;             // 64 lowercase hex digits
     std::optional<RecordDraw> draw; // set once the period is drawn: then text and nonce count
     std::string text;               // the recommendation text, revealed once drawn
     std::string nonceHex;           // 32 hex digits, revealed once drawn

@@ -2,8 +2,8 @@
 
 #include "net/encoding.h"
 #include "service/pages.h"
-#include "service/record_chart.h"
 #include "service/recommendation.h"
+#include "service/record_chart.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +13,8 @@ namespace velmora::service {
 namespace {
 std::string percentText(std::int64_t part, std::int64_t whole) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", whole > 0 ? 100.0 * double(part) / double(whole) : 0.0);
+    std::snprintf(text, sizeof text, "%.1f%%",
+                  whole > 0 ? 100.0 * double(part) / double(whole) : 0.0);
     return text;
 }
 
@@ -70,12 +71,16 @@ std::string checkSection() {
     return "<section aria-labelledby=\"check-yourself\">\n"
            "<h2 id=\"check-yourself\">自己验证</h2>\n"
            "<p>每一期的推荐第一次发出时，服务就给出它的承诺摘要：对“期号、换行、号库月数、换行、"
-           "推荐全文（UTF-8）、16字节随机数”这些字节求 SHA-256。开奖之后，这里公开推荐全文和随机数。"
-           "展开任何一期的“自己验证”，复制那一行命令到终端运行，得到的摘要应与这一期的承诺摘要相同。"
+           "推荐全文（UTF-8）、16字节随机数”这些字节求 "
+           "SHA-256。开奖之后，这里公开推荐全文和随机数。"
+           "展开任何一期的“自己验证”，复制那一行命令到终端运行，得到的摘要应与这一期的承诺摘要相同"
+           "。"
            "随机数是二进制字节，所以命令用 Base64 传递全部字节，不用转义。</p>\n"
-           "<p><strong>重新计算能证明的：</strong>公开的推荐全文就是当初承诺的那一份，开奖后没有改动。</p>\n"
+           "<p><strong>重新计算能证明的：</"
+           "strong>公开的推荐全文就是当初承诺的那一份，开奖后没有改动。</p>\n"
            "<p><strong>重新计算不能证明的：</strong>“首次发出时间”是服务自己的时钟记下的说法。"
-           "只有在开奖前就保存了摘要的人（会员的客户端、网页存档）才能证明这个摘要在开奖前已经存在。"
+           "只有在开奖前就保存了摘要的人（会员的客户端、网页存档）才能证明这个摘要在开奖前已经存在"
+           "。"
            "客户端的“预测战绩”正是这样核对的。</p>\n"
            "<p>下载全部记录：<a href=\"/record.csv\">CSV</a>、<a href=\"/record.json\">JSON</a>"
            "（各列的含义见协议文档）。</p>\n</section>\n";
@@ -117,7 +122,8 @@ std::string entryItem(const RecordEntry& entry) {
                       "</dl>\n</li>\n";
     }
     html += "<dt>开奖号码</dt><dd>" + drawnDigits(entry) + " （" + escapeHtml(entry.draw->date) +
-            "）" + (entry.draw->simulated ? " <span class=\"tag\">演示数据</span>" : "") + "</dd>\n";
+            "）" + (entry.draw->simulated ? " <span class=\"tag\">演示数据</span>" : "") +
+            "</dd>\n";
     html += "<dt>精选号</dt><dd><span class=\"digits\">" + escapeHtml(selectedDigits(entry)) +
             "</span>，命中 " + std::to_string(entry.selectedHits) + " 位</dd>\n";
     html += "<dt>推荐全文</dt><dd><code class=\"hash text\">" + escapeHtml(entry.text) +
@@ -140,7 +146,8 @@ int recordPageCount(const LibraryRecord& record) {
 }
 
 std::string recordAddress(const RecordGame& game, int library, int page) {
-    std::string address = "/record?game=" + std::string(game.id) + "&library=" + std::to_string(library);
+    std::string address =
+        "/record?game=" + std::string(game.id) + "&library=" + std::to_string(library);
     return page > 1 ? address + "&page=" + std::to_string(page) : address;
 }
 
@@ -177,16 +184,17 @@ std::string recordPage(const RecordPageView& view) {
 }
 
 std::string browserHomePage(const LibraryRecord* record, const WebPageLinks& links) {
-    std::string main = "<h1>Velmora七星彩荐号器</h1>\n<section aria-labelledby=\"what\">\n"
-                       "<h2 id=\"what\">这是什么</h2>\n"
-                       "<p>Velmora七星彩荐号器是一个桌面客户端和它的推荐服务。服务按号库中往期开奖号码的"
-                       "近期加权频率为七个位置的数字排序：越近的开奖权重越大（每往前一期权重乘以0.95），"
-                       "排第一的数字为精选号，其后依次为等级一至等级四。方法公开透明，"
-                       "同一号库总是得到同一推荐。</p>\n</section>\n"
-                       "<section aria-labelledby=\"chance\">\n<h2 id=\"chance\">开奖是偶然</h2>\n"
-                       "<p>七星彩每个位置的开奖数字在0-9中均匀、独立地抽出，与以往的开奖无关。"
-                       "所以任何推荐的精选号每位命中的机会都是10%，七位平均每期命中0.7位；"
-                       "推荐不能改变这一点。</p>\n";
+    std::string main =
+        "<h1>Velmora七星彩荐号器</h1>\n<section aria-labelledby=\"what\">\n"
+        "<h2 id=\"what\">这是什么</h2>\n"
+        "<p>Velmora七星彩荐号器是一个桌面客户端和它的推荐服务。服务按号库中往期开奖号码的"
+        "近期加权频率为七个位置的数字排序：越近的开奖权重越大（每往前一期权重乘以0.95），"
+        "排第一的数字为精选号，其后依次为等级一至等级四。方法公开透明，"
+        "同一号库总是得到同一推荐。</p>\n</section>\n"
+        "<section aria-labelledby=\"chance\">\n<h2 id=\"chance\">开奖是偶然</h2>\n"
+        "<p>七星彩每个位置的开奖数字在0-9中均匀、独立地抽出，与以往的开奖无关。"
+        "所以任何推荐的精选号每位命中的机会都是10%，七位平均每期命中0.7位；"
+        "推荐不能改变这一点。</p>\n";
     if (record && record->drawnCount() > 0) {
         const ChanceSummary summary = summarizeAgainstChance(*record);
         main += "<p>记录怎么说：" + std::to_string(record->library) + "月号库已开奖 " +
@@ -201,8 +209,7 @@ std::string browserHomePage(const LibraryRecord* record, const WebPageLinks& lin
             "<li><a href=\"/record\">预测记录与自己验证</a></li>"
             "<li><a href=\"/news/80.html\">返利钱包规则</a></li>"
             "<li><a href=\"/soft/" +
-            escapeHtml(links.appCode) +
-            "/download.html\">下载软件</a></li></ul>\n</section>\n";
+            escapeHtml(links.appCode) + "/download.html\">下载软件</a></li></ul>\n</section>\n";
     return webPage("首页", main, links);
 }
 

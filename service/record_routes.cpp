@@ -62,8 +62,9 @@ CachedPage notFound(const WebPageLinks& links) {
 }
 
 // One query for the state; then 304, or the page of this state from memory, or built now.
+// `key` names the page among the cached ones; it is asked for only when the page is needed.
 void servePage(WebPages& pages, const HttpRequest& request, HttpResponse& response,
-               const std::string& key, const PageBuilder& build) {
+               const std::function<std::string()>& key, const PageBuilder& build) {
     auto connection = pages.context.pool.acquire();
     const RecordState state = recordState(*connection);
     const std::string tag = recordEntityTag(pages.edition, state);
@@ -72,11 +73,12 @@ void servePage(WebPages& pages, const HttpRequest& request, HttpResponse& respon
         addPageHeaders(response, tag);
         return;
     }
-    auto page = pages.cache.find(key, state);
+    const std::string name = key();
+    auto page = pages.cache.find(name, state);
     if (!page) {
         auto built = std::make_shared<const CachedPage>(build(*connection));
         if (built->status == 200) {
-            pages.cache.store(key, state, built);
+            pages.cache.store(name, state, built);
         }
         page = std::move(built);
     }
@@ -170,26 +172,36 @@ std::string keyOf(const HttpRequest& request, std::initializer_list<const char*>
 void registerRecordRoutes(Router& router, ServiceContext& context) {
     auto pages = std::make_shared<WebPages>(context);
     router.get("/", [pages](const HttpRequest& request, HttpResponse& response) {
-        servePage(*pages, request, response, "/",
-                  [&](Connection& connection) { return homePageFor(*pages, connection); });
+        servePage(
+            *pages, request, response, [] { return std::string("/"); },
+            [&](Connection& connection) { return homePageFor(*pages, connection); });
     });
     router.get("/record", [pages](const HttpRequest& request, HttpResponse& response) {
-        servePage(*pages, request, response, keyOf(request, {"game", "library", "page"}),
-                  [&](Connection& connection) {
-                      return recordPageFor(*pages, connection, Query::parse(request.target));
-                  });
+        servePage(
+            *pages, request, response,
+            [&] {
+                return keyOf(request, {"game", "library", "page"});
+            },
+            [&](Connection& connection) {
+                return recordPageFor(*pages, connection, Query::parse(request.target));
+            });
     });
     router.get("/record.csv", [pages](const HttpRequest& request, HttpResponse& response) {
-        servePage(*pages, request, response, "/record.csv", [](Connection& connection) {
-            return CachedPage{200, "text/csv; charset=utf-8", recordCsv(wholeRecord(connection))};
-        });
+        servePage(
+            *pages, request, response, [] { return std::string("/record.csv"); },
+            [](Connection& connection) {
+                return CachedPage{200, "text/csv; charset=utf-8",
+                                  recordCsv(wholeRecord(connection))};
+            });
         response.headers.push_back(
             {"Content-Disposition", "attachment; filename=\"velmora-record.csv\""});
     });
     router.get("/record.json", [pages](const HttpRequest& request, HttpResponse& response) {
-        servePage(*pages, request, response, "/record.json", [](Connection& connection) {
-            return CachedPage{200, "application/json", recordJson(wholeRecord(connection))};
-        });
+        servePage(
+            *pages, request, response, [] { return std::string("/record.json"); },
+            [](Connection& connection) {
+                return CachedPage{200, "application/json", recordJson(wholeRecord(connection))};
+            });
     });
     router.get(webStylePath, [pages](const HttpRequest& request, HttpResponse& response) {
         serveFixed(*pages, request, response, "text/css; charset=utf-8", webStyle());

@@ -12,9 +12,9 @@
 // Without --url it starts its own service (the built binary, --demo, a temporary database).
 #include "hostile_clients.h"
 #include "load_driver.h"
-#include "static_file_server.h"
 #include "service/database.h"
 #include "service/prediction_commitments.h"
+#include "static_file_server.h"
 #include "support/service_process.h"
 
 #include <sys/resource.h>
@@ -55,6 +55,17 @@ void compareWithNginx(const Endpoint& endpoint, const std::string& target, int c
                                              : 0.0);
 }
 
+// Folds the turn-th of several equal runs into `sum`: requests/s and errors as means, the
+// percentiles as the worst turn's.
+void add(Result& sum, const Result& turn, int index) {
+    sum.requestsPerSecond = (sum.requestsPerSecond * index + turn.requestsPerSecond) / (index + 1);
+    sum.p50Ms = std::max(sum.p50Ms, turn.p50Ms);
+    sum.p99Ms = std::max(sum.p99Ms, turn.p99Ms);
+    sum.maxMs = std::max(sum.maxMs, turn.maxMs);
+    sum.errors += turn.errors;
+    sum.requests += turn.requests;
+}
+
 // A page of the public record (100 entries) against nginx serving the same bytes, and the
 // conditional request a browser repeats (answered 304) against the recommendation request.
 void publicRecord(const Endpoint& endpoint, const std::string& page,
@@ -64,20 +75,29 @@ void publicRecord(const Endpoint& endpoint, const std::string& page,
     const std::string body = probe.lastBody();
     const std::string& head = probe.lastHead();
     const auto tagAt = head.find("ETag: ");
-    const std::string tag =
-        tagAt == std::string::npos ? "" : head.substr(tagAt + 6, head.find("\r\n", tagAt) - tagAt - 6);
+    const std::string tag = tagAt == std::string::npos
+                                ? ""
+                                : head.substr(tagAt + 6, head.find("\r\n", tagAt) - tagAt - 6);
     velmora::bench::StaticFileServer nginx(body);
     const Endpoint nginxEndpoint{"127.0.0.1", nginx.port()};
     std::printf("\npublic record page (%zu bytes) against nginx serving the same bytes; the "
                 "same page revalidated (If-None-Match: %s, 304) against the recommendation\n",
                 body.size(), tag.c_str());
-    const Result ours = drive(endpoint, page, connections, seconds);
-    const Result theirs = drive(nginxEndpoint, nginx.target(), connections, seconds);
-    const Result recommended = drive(endpoint, recommendation, connections, seconds);
-    const Result revalidated = drive(
-        {endpoint}, [&page](int, long) { return page; }, connections, seconds,
-        [](int status, const std::string&) { return status == 304; },
-        "If-None-Match: " + tag + "\r\n");
+    // Each pair is measured in turns of a quarter of the time, so a machine whose load drifts
+    // during the run weighs on both sides alike.
+    Result ours, theirs, recommended, revalidated;
+    for (int turn = 0; turn < 4; ++turn) {
+        const double quarter = seconds / 4;
+        add(ours, drive(endpoint, page, connections, quarter), turn);
+        add(theirs, drive(nginxEndpoint, nginx.target(), connections, quarter), turn);
+        add(recommended, drive(endpoint, recommendation, connections, quarter), turn);
+        add(revalidated,
+            drive(
+                {endpoint}, [&page](int, long) { return page; }, connections, quarter,
+                [](int status, const std::string&) { return status == 304; },
+                "If-None-Match: " + tag + "\r\n"),
+            turn);
+    }
     printRow("record page, velmora-service", ours);
     printRow("record page, nginx static file", theirs);
     printRow("recommendation", recommended);

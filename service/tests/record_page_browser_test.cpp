@@ -44,7 +44,8 @@ TEST(RecordPagesInABrowser, LoadCleanlyVerifyAndShowHostileTextAsText) {
         ASSERT_TRUE(before);
         fixPrediction(connection, newest->period, hostileLibrary, before->period, hostileText);
     }
-    const std::filesystem::path folder = std::filesystem::path(service.databasePath()).parent_path();
+    const std::filesystem::path folder =
+        std::filesystem::path(service.databasePath()).parent_path();
     const auto textFile = folder / "hostile.txt";
     std::ofstream(textFile) << hostileText;
     const auto log = folder / "browser.log";

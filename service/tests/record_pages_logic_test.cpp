@@ -28,7 +28,8 @@ TEST_P(BinomialRange, CutsTwoAndAHalfPercentOnEitherSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinomialRange,
-    ::testing::Values(RangeCase{"one_draw", 7, 0.1, {0, 3}}, RangeCase{"ten_draws", 70, 0.1, {3, 12}},
+    ::testing::Values(RangeCase{"one_draw", 7, 0.1, {0, 3}},
+                      RangeCase{"ten_draws", 70, 0.1, {3, 12}},
                       RangeCase{"forty_draws", 280, 0.1, {19, 38}},
                       // 0.9^2800 is far below the smallest double: stepping from the mode.
                       RangeCase{"four_hundred_draws", 2800, 0.1, {249, 311}},
@@ -52,8 +53,7 @@ TEST_P(IfNoneMatch, NamesTheTagOrNot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IfNoneMatch,
-    ::testing::Values(TagCase{"exact", "\"ab-3-7\"", true},
-                      TagCase{"weak", "W/\"ab-3-7\"", true},
+    ::testing::Values(TagCase{"exact", "\"ab-3-7\"", true}, TagCase{"weak", "W/\"ab-3-7\"", true},
                       TagCase{"in_a_list", "\"old\", \"ab-3-7\" ,\"older\"", true},
                       TagCase{"any", "*", true}, TagCase{"other_state", "\"ab-3-8\"", false},
                       TagCase{"prefix_only", "\"ab-3-7", false},

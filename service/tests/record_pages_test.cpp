@@ -73,8 +73,9 @@ struct ResultsFiles {
                                          ("velmora-record-pages-" + std::to_string(::getpid()));
 };
 
-constexpr const char* threeDraws = "2020-10-11,20099,2 3 8 1 1 5 0\n2020-10-09,20098,1 2 9 2 1 6 0\n"
-                                   "2020-09-29,20097,5 3 8 4 6 7 1\n";
+constexpr const char* threeDraws =
+    "2020-10-11,20099,2 3 8 1 1 5 0\n2020-10-09,20098,1 2 9 2 1 6 0\n"
+    "2020-09-29,20097,5 3 8 4 6 7 1\n";
 constexpr const char* csvColumns = "game,library,period,digest,first_served_utc,drawn,draw_date,"
                                    "drawn_numbers,demo,text,nonce_hex,hashed_base64,selected_hits";
 
@@ -100,9 +101,10 @@ TEST_P(RecordPages, ListEveryCommitmentAndRevealOnlyWhatIsDrawn) {
     const std::string unrevealed = ",0,,,,,,,\r\n"; // not drawn, and nothing revealed
     EXPECT_EQ(csv.substr(csv.size() - unrevealed.size()), unrevealed) << csv;
 
-    ASSERT_EQ(service.run({"import-draws", files.write("draw.csv", "2020-10-13,20100,5 6 0 0 2 1 7\n")})
-                  .exitStatus,
-              0);
+    ASSERT_EQ(
+        service.run({"import-draws", files.write("draw.csv", "2020-10-13,20100,5 6 0 0 2 1 7\n")})
+            .exitStatus,
+        0);
     const PageReply drawn = fetch(service, "/record?library=2");
     ASSERT_EQ(drawn.status, 200);
     const std::string bytes = base64Decode(between(drawn.body, "<pre class=\"bytes\">", "</pre>"));
@@ -129,7 +131,9 @@ TEST_P(RecordPages, EntityTagChangesWhenACommitmentIsStoredOrAPeriodIsDrawn) {
     const ResultsFiles files;
     testing::ServiceProcess service(
         velmora::testing::withImportedDraws(files.write("history.csv", threeDraws)));
-    const auto tagOf = [&](const std::string& target) { return fetch(service, target).header("ETag"); };
+    const auto tagOf = [&](const std::string& target) {
+        return fetch(service, target).header("ETag");
+    };
     const char* targets[] = {"/", "/record", "/record.csv", "/record.json"};
 
     const std::string first = tagOf("/record");
@@ -150,9 +154,10 @@ TEST_P(RecordPages, EntityTagChangesWhenACommitmentIsStoredOrAPeriodIsDrawn) {
     testing::get(service, testing::lotteryTarget("3", true)); // the same one again: no change
     EXPECT_EQ(fetch(service, "/record", committed).status, 304);
 
-    ASSERT_EQ(service.run({"import-draws", files.write("draw.csv", "2020-10-13,20100,5 6 0 0 2 1 7\n")})
-                  .exitStatus,
-              0);
+    ASSERT_EQ(
+        service.run({"import-draws", files.write("draw.csv", "2020-10-13,20100,5 6 0 0 2 1 7\n")})
+            .exitStatus,
+        0);
     const PageReply drawn = fetch(service, "/record?library=3", committed);
     EXPECT_EQ(drawn.status, 200);
     EXPECT_NE(drawn.header("ETag"), committed);
