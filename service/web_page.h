@@ -16,7 +16,7 @@ struct WebPageLinks {
     std::string appCode; // the download page is "/soft/" + appCode + "/download.html"
 };
 
-// `title` and `heading` are plain text; `main` is HTML made by the caller.
+// `title` is plain text; `main` is HTML made by the caller.
 std::string webPage(std::string_view title, std::string_view main, const WebPageLinks& links);
 
 // The stylesheet and the icon every such page names.
