@@ -290,6 +290,17 @@ for i in $(seq "$instances"); do
   fi
   echo "instance $i served $served requests"
 done
+# The public record through the balancer: its entity tag is the same on every instance, so a
+# browser's revalidation is answered 304 whichever instance takes it.
+record="http://127.0.0.1:$port/record"
+tag="$(curl -fsS --max-time 5 -o /dev/null -D - "$record" | tr -d '\r' | sed -n 's/^[Ee][Tt][Aa][Gg]: //p')"
+for _ in $(seq $((2 * instances))); do
+  status="$(curl -sS --max-time 5 -o /dev/null -w '%{http_code}' -H "If-None-Match: $tag" "$record")"
+  if [ -z "$tag" ] || [ "$status" != 304 ]; then
+    echo "the record page through the balancer: entity tag '$tag', revalidation answered $status" >&2
+    exit 1
+  fi
+done
 echo "balancer (pid $nginx_pid): http://127.0.0.1:$port"
 
 # A request announcing a body (1 GiB) is refused by the balancer at once, nothing buffered.

@@ -12,6 +12,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
   nginx-light  # the static-file server the service benchmark compares against
+  chromium nodejs  # the browser-page tests: headless Chromium driven from Node (npm below)
   dpkg-dev file lintian desktop-file-utils appstream systemd
 )
 
@@ -21,6 +22,11 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+
+# npm is its own package beside Debian's nodejs (NodeSource's nodejs carries it).
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

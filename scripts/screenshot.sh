@@ -9,7 +9,9 @@
 # OUTPUT-wallet-withdrawal.png), then opens 数据分析 → 预测战绩 and saves the record window
 # (OUTPUT-record.png), and last chooses the 36-month library and saves 数据分析 → 号码走势
 # (OUTPUT-trend.png), then opens 数据分析 → 我的彩票, imports a 复式 ticket of the newest draw and
-# saves that window with its prizes and account (OUTPUT-tickets.png). --until STAGE stops after that stage (velmora-screenshot without
+# saves that window with its prizes and account (OUTPUT-tickets.png). Last, headless Chromium
+# saves the public record page /record at 360 and 1280 pixels wide
+# (OUTPUT-record-page-360.png, OUTPUT-record-page-1280.png). --until STAGE stops after that stage (velmora-screenshot without
 # arguments lists them).
 #
 # Environment: VELMORA_BUILD_DIR (default build/screenshot, configured here when missing),
@@ -32,7 +34,7 @@ case "$scale" in
   *) fail "VELMORA_SCREENSHOT_SCALE must be 1, 2 or 3, not $scale" ;;
 esac
 
-for tool in cmake ninja xvfb-run curl; do
+for tool in cmake ninja xvfb-run curl chromium; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -87,3 +89,15 @@ HOME="$work/home" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$
   "$client" "$output" "${extra[@]}" ||
   fail "the client did not finish its run (see the lines above)"
 echo "$output"
+
+# The public record as a visitor's browser shows it, on a phone and on a desktop.
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox) # root has no sandbox of its own
+for width in 360 1280; do
+  page="${output%.png}-record-page-$width.png"
+  timeout 120 chromium --headless "${sandbox[@]}" --disable-gpu --hide-scrollbars \
+    --user-data-dir="$work/chromium" --window-size="$width,2400" --screenshot="$page" \
+    "http://127.0.0.1:$port/record" >"$work/chromium.log" 2>&1 ||
+    fail "chromium did not take $page (scripts/install-deps.sh installs it)"
+  echo "$page"
+done

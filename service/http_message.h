@@ -1,6 +1,7 @@
 #pragma once
 // A request as the handlers see it and the reply they fill in, free of any HTTP library.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::service {
@@ -13,6 +14,8 @@ struct HttpRequest {
     std::string clientAddress;
     // The X-Real-IP header as sent; only a trusted proxy's counts (service/client_address.h).
     std::string realIp;
+    // The If-None-Match header as sent: the entity tags a browser holds for the target.
+    std::string ifNoneMatch;
     // The whole path, then the groups of the route's pattern.
     std::vector<std::string> matches;
 };
@@ -21,6 +24,8 @@ struct HttpResponse {
     int status = 200;
     std::string contentType;
     std::string body;
+    // More header fields (name, value), e.g. the browser pages' cache and security fields.
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // The body of a request the service could not answer now (failed, or its database away).

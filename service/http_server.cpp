@@ -189,6 +189,10 @@ struct HttpServer::Callbacks {
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP")) {
             request.realIp = realIp;
         }
+        if (const char* tags = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                           MHD_HTTP_HEADER_IF_NONE_MATCH)) {
+            request.ifNoneMatch = tags;
+        }
         HttpResponse response;
         try {
             server->handler_(request, response);
@@ -279,6 +283,9 @@ struct HttpServer::Callbacks {
         // Every route of the service is read with GET; 405 is a HEAD of a member request.
         if (response.status == 405) {
             MHD_add_response_header(reply, MHD_HTTP_HEADER_ALLOW, "GET");
+        }
+        for (const auto& [name, value] : response.headers) {
+            MHD_add_response_header(reply, name.c_str(), value.c_str());
         }
         const MHD_Result queued =
             MHD_queue_response(connection, static_cast<unsigned>(response.status), reply);

@@ -36,9 +36,6 @@ std::int64_t countVisit(Connection& connection, const std::string& page) {
 } // namespace
 
 void registerPageRoutes(Router& router, ServiceContext& context) {
-    router.get("/", [&context](const HttpRequest&, HttpResponse& response) {
-        replyHtml(response, homePage(context.settings.appCode));
-    });
     router.get("/news/80.html", [](const HttpRequest&, HttpResponse& response) {
         replyHtml(response, rebatePage());
     });

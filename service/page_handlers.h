@@ -1,5 +1,6 @@
 #pragma once
-// The HTML pages: home, the two news pages, the last result, statistics and download.
+// The HTML pages: the two news pages, the last result, statistics and download (the browser
+// pages, the home page among them, are record_routes.h).
 #include "service/router.h"
 #include "service/service_context.h"
 

@@ -82,18 +82,6 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-std::string homePage(const std::string& appCode) {
-    return page("Velmora七星彩荐号器",
-                "<p>Velmora七星彩荐号器按号库中往期开奖号码的近期加权频率为七个位置的数字排序："
-                "越近的开奖权重越大（每往前一期权重乘以0."
-                "95），排第一的数字为精选号，其后依次为等级一至等级四。"
-                "方法公开透明，同一号库总是得到同一推荐。</p>\n"
-                "<ul><li><a href=\"/news/news.php?class2=81\">彩票预测结果</a></li>"
-                "<li><a href=\"/news/80.html\">返利钱包说明</a></li>"
-                "<li><a href=\"/soft/" +
-                    escapeHtml(appCode) + "/download.html\">下载软件</a></li></ul>");
-}
-
 std::string rebatePage() {
     return page("返利钱包说明", "<p>推荐好友注册成为会员后，好友为您带来的返利会记入您的返利钱包，"
                                 "在软件的“领取现金红包”中可以查看每一笔返利。</p>\n"

@@ -13,7 +13,6 @@ namespace velmora::service {
 
 std::string escapeHtml(std::string_view text);
 
-std::string homePage(const std::string& appCode);
 std::string rebatePage();
 // The previous period's prediction against its draw; hit digits in red bold.
 std::string lastResultPage(const std::optional<Draw>& latest,

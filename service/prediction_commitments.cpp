@@ -4,6 +4,7 @@
 #include "record/commitment.h"
 #include "service/lottery_handlers.h"
 #include "service/predictions.h"
+#include "service/record_generation.h"
 
 #include <openssl/rand.h>
 
@@ -49,13 +50,17 @@ namespace {
 std::string fixPredictionWithin(Connection& connection, const std::string& targetPeriod, int months,
                                 const std::string& basedOnPeriod, const std::string& text) {
     storePrediction(connection, targetPeriod, months, basedOnPeriod, text);
-    connection
-        .prepare("INSERT INTO prediction_nonces (target_period, months, nonce) "
-                 "VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING")
-        .bind(1, targetPeriod)
-        .bind(2, months)
-        .bind(3, newNonceHex())
-        .run();
+    const int newCommitments =
+        connection
+            .prepare("INSERT INTO prediction_nonces (target_period, months, nonce) "
+                     "VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING")
+            .bind(1, targetPeriod)
+            .bind(2, months)
+            .bind(3, newNonceHex())
+            .run();
+    if (newCommitments > 0) {
+        advanceRecordGeneration(connection); // the public record pages change
+    }
     auto stored =
         connection.prepare("SELECT p.reply, n.nonce FROM predictions p JOIN prediction_nonces n ON "
                            "n.target_period = p.target_period AND n.months = p.months "

@@ -4,6 +4,7 @@
 #include "service/lottery_handlers.h"
 #include "service/page_handlers.h"
 #include "service/prediction_commitments.h"
+#include "service/record_routes.h"
 #include "service/reply.h"
 #include "service/wallet_handlers.h"
 
@@ -79,6 +80,7 @@ void registerRoutes(Router& router, ServiceContext& context) {
                                 context, Query::parse(request.target, request.clientAddress)));
     });
     registerPageRoutes(router, context);
+    registerRecordRoutes(router, context);
 }
 
 } // namespace velmora::service

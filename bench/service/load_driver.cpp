@@ -64,6 +64,7 @@ std::optional<int> Connection::get(const std::string& request) {
             return std::nullopt;
         }
     }
+    m_lastHead = m_buffer.substr(0, headerEnd + 2);
     m_lastBody = m_buffer.substr(headerEnd + 4, length);
     m_buffer.erase(0, headerEnd + 4 + length);
     return status;
@@ -92,9 +93,10 @@ bool Connection::receive() {
 }
 
 namespace {
-std::string requestFor(const Endpoint& endpoint, const std::string& target) {
+std::string requestFor(const Endpoint& endpoint, const std::string& target,
+                       const std::string& headerLines) {
     return "GET " + target + " HTTP/1.1\r\nHost: " + endpoint.host + ":" +
-           std::to_string(endpoint.port) + "\r\n\r\n";
+           std::to_string(endpoint.port) + "\r\n" + headerLines + "\r\n";
 }
 
 Result summarize(std::vector<std::vector<double>>& latencies, long errors, double seconds) {
@@ -120,7 +122,7 @@ Result summarize(std::vector<std::vector<double>>& latencies, long errors, doubl
 } // namespace
 
 Result drive(const std::vector<Endpoint>& endpoints, const TargetSource& target, int connections,
-             double seconds, const ReplyCheck& done) {
+             double seconds, const ReplyCheck& done, const std::string& headerLines) {
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
     std::atomic<long> errors{0};
     std::atomic<bool> go{false};
@@ -139,14 +141,16 @@ Result drive(const std::vector<Endpoint>& endpoints, const TargetSource& target,
                 std::this_thread::yield();
             }
             while (Clock::now() < start) {
-                connection->get(requestFor(endpoint, target(c, sent++))); // warm-up, not counted
+                // warm-up, not counted
+                connection->get(requestFor(endpoint, target(c, sent++), headerLines));
             }
             while (true) {
                 const auto before = Clock::now();
                 if (before >= end) {
                     break;
                 }
-                const auto status = connection->get(requestFor(endpoint, target(c, sent++)));
+                const auto status =
+                    connection->get(requestFor(endpoint, target(c, sent++), headerLines));
                 const auto after = Clock::now();
                 const bool counted =
                     status && (done ? done(*status, connection->lastBody()) : *status == 200);

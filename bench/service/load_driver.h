@@ -25,6 +25,8 @@ public:
     ~Connection();
     bool ok() const { return m_socket >= 0; }
     const std::string& lastBody() const { return m_lastBody; }
+    // The status line and header lines of the last reply.
+    const std::string& lastHead() const { return m_lastHead; }
 
     // The status code, or nothing when the connection failed.
     std::optional<int> get(const std::string& request);
@@ -36,6 +38,7 @@ private:
     int m_socket = -1;
     std::string m_buffer;
     std::string m_lastBody;
+    std::string m_lastHead;
 };
 
 struct Result {
@@ -51,9 +54,9 @@ using TargetSource = std::function<std::string(int connection, long sent)>;
 using ReplyCheck = std::function<bool(int status, const std::string& body)>;
 
 // `connections` clients for `seconds` after a short warm-up, connection c on endpoint
-// c % endpoints.size().
+// c % endpoints.size(); `headerLines` ("Name: value\r\n" each) go into every request.
 Result drive(const std::vector<Endpoint>& endpoints, const TargetSource& target, int connections,
-             double seconds, const ReplyCheck& done = {});
+             double seconds, const ReplyCheck& done = {}, const std::string& headerLines = {});
 // The same target on every request of one endpoint.
 Result drive(const Endpoint& endpoint, const std::string& target, int connections, double seconds);
 

@@ -2,6 +2,8 @@
 // persistent HTTP/1.1 connections, one thread each, reporting requests/s and latency
 // percentiles per request kind; then, side by side in the same run:
 //   - the recommendation against nginx serving the same bytes as a static file (the ratio);
+//   - a page of the public record (100 entries) against nginx serving the same bytes, and the
+//     browser's revalidation of it (304) against the recommendation;
 //   - the same clients while 5,000 idle and 500 slow-header connections are held open;
 //   - the service's peak resident memory while 64 connections send headers without end.
 //
@@ -10,6 +12,8 @@
 // Without --url it starts its own service (the built binary, --demo, a temporary database).
 #include "hostile_clients.h"
 #include "load_driver.h"
+#include "service/database.h"
+#include "service/prediction_commitments.h"
 #include "static_file_server.h"
 #include "support/service_process.h"
 
@@ -49,6 +53,62 @@ void compareWithNginx(const Endpoint& endpoint, const std::string& target, int c
     std::printf("ratio velmora/nginx requests/s: %.2f (goal >= 0.8; p99 goal < 5 ms)\n",
                 theirs.requestsPerSecond > 0 ? ours.requestsPerSecond / theirs.requestsPerSecond
                                              : 0.0);
+}
+
+// Folds the turn-th of several equal runs into `sum`: requests/s and errors as means, the
+// percentiles as the worst turn's.
+void add(Result& sum, const Result& turn, int index) {
+    sum.requestsPerSecond = (sum.requestsPerSecond * index + turn.requestsPerSecond) / (index + 1);
+    sum.p50Ms = std::max(sum.p50Ms, turn.p50Ms);
+    sum.p99Ms = std::max(sum.p99Ms, turn.p99Ms);
+    sum.maxMs = std::max(sum.maxMs, turn.maxMs);
+    sum.errors += turn.errors;
+    sum.requests += turn.requests;
+}
+
+// A page of the public record (100 entries) against nginx serving the same bytes, and the
+// conditional request a browser repeats (answered 304) against the recommendation request.
+void publicRecord(const Endpoint& endpoint, const std::string& page,
+                  const std::string& recommendation, int connections, double seconds) {
+    Connection probe(endpoint);
+    probe.get("GET " + page + " HTTP/1.1\r\nHost: bench\r\n\r\n");
+    const std::string body = probe.lastBody();
+    const std::string& head = probe.lastHead();
+    const auto tagAt = head.find("ETag: ");
+    const std::string tag = tagAt == std::string::npos
+                                ? ""
+                                : head.substr(tagAt + 6, head.find("\r\n", tagAt) - tagAt - 6);
+    velmora::bench::StaticFileServer nginx(body);
+    const Endpoint nginxEndpoint{"127.0.0.1", nginx.port()};
+    std::printf("\npublic record page (%zu bytes) against nginx serving the same bytes; the "
+                "same page revalidated (If-None-Match: %s, 304) against the recommendation\n",
+                body.size(), tag.c_str());
+    // Each pair is measured in turns of a quarter of the time, so a machine whose load drifts
+    // during the run weighs on both sides alike.
+    Result ours, theirs, recommended, revalidated;
+    for (int turn = 0; turn < 4; ++turn) {
+        const double quarter = seconds / 4;
+        add(ours, drive(endpoint, page, connections, quarter), turn);
+        add(theirs, drive(nginxEndpoint, nginx.target(), connections, quarter), turn);
+        add(recommended, drive(endpoint, recommendation, connections, quarter), turn);
+        add(revalidated,
+            drive(
+                {endpoint}, [&page](int, long) { return page; }, connections, quarter,
+                [](int status, const std::string&) { return status == 304; },
+                "If-None-Match: " + tag + "\r\n"),
+            turn);
+    }
+    printRow("record page, velmora-service", ours);
+    printRow("record page, nginx static file", theirs);
+    printRow("recommendation", recommended);
+    printRow("record page, 304", revalidated);
+    const auto ratio = [](const Result& a, const Result& b) {
+        return b.requestsPerSecond > 0 ? a.requestsPerSecond / b.requestsPerSecond : 0.0;
+    };
+    std::printf("ratio record page velmora/nginx requests/s: %.2f (goal >= 0.5)\n",
+                ratio(ours, theirs));
+    std::printf("ratio 304/recommendation requests/s: %.2f (goal >= 0.9)\n",
+                ratio(revalidated, recommended));
 }
 
 void waitForHeld(const velmora::bench::HostileClients& held, int count) {
@@ -155,9 +215,15 @@ int main(int argc, char** argv) {
     }
     raiseDescriptorLimit();
     std::unique_ptr<velmora::testing::ServiceProcess> service;
+    // The demo commits 40 predictions; a service of our own gets a library of 100 for a full
+    // page of the public record.
+    std::string recordPage = "/record";
     if (url.empty()) {
         service = std::make_unique<velmora::testing::ServiceProcess>(velmora::testing::withDemo());
         url = service->baseUrl();
+        velmora::service::Connection connection(service->databasePath());
+        velmora::service::seedPredictionRecord(connection, 12, 100);
+        recordPage = "/record?game=original&library=12";
     }
     const Endpoint endpoint = endpointOf(url.substr(url.find("//") + 2));
 
@@ -180,6 +246,7 @@ int main(int argc, char** argv) {
     }
     const std::string recommendation = kinds[1].target;
     compareWithNginx(endpoint, recommendation, connections, seconds);
+    publicRecord(endpoint, recordPage, recommendation, connections, seconds);
     underHeldConnections(endpoint, recommendation, connections, seconds);
     if (service) {
         underHeaderFlood(endpoint, recommendation, connections, seconds, service->pid());
