@@ -12,6 +12,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
   nginx-light  # the static-file server the service benchmark compares against
+  libfiu-dev fiu-utils  # failing system calls in a real process, for the storage fault tests
   dpkg-dev file lintian desktop-file-utils appstream systemd
 )
 
