@@ -1,6 +1,7 @@
 #include "trend/trend_window.h"
 
 #include "net/qt_text.h"
+#include "platform/whole_file_save.h"
 #include "trend/trend_chart.h"
 #include "trend/trend_csv.h"
 #include "ui/main/design_fonts.h"
@@ -12,7 +13,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -214,14 +214,10 @@ void TrendWindow::exportTable() {
         return;
     }
     const std::string csv = trendCsv(m_chart->table(), m_chart->statistics());
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(csv.data(), static_cast<qint64>(csv.size())) ==
-                           static_cast<qint64>(csv.size()) &&
-                       file.commit();
-    if (!saved) {
+    if (const WriteFailure failure = saveWholeFile(path, csv); failure != WriteFailure::none) {
         m_dialogs.stop(QStringLiteral("导出失败"),
-                       QStringLiteral("表格没有保存：") + file.errorString());
+                       QStringLiteral("表格没有保存：%1。")
+                           .arg(QString::fromStdString(writeFailureReason(failure))));
     }
 }
 
