@@ -134,9 +134,8 @@ void AccountWindow::onRememberPasswordClicked() {
 // with the password of the login, whatever the boxes hold by now.
 void AccountWindow::rememberLoggedInPassword() {
     if (m_loggedInAs) {
-        showUnsavedLoginFile(
-            writeSavedCredentials(m_loggedInAs->account, m_loggedInAs->password),
-            QStringLiteral("登录信息未保存"));
+        showUnsavedLoginFile(writeSavedCredentials(m_loggedInAs->account, m_loggedInAs->password),
+                             QStringLiteral("登录信息未保存"));
     }
 }
 

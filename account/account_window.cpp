@@ -97,8 +97,8 @@ void AccountWindow::createControls() {
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setCursor(Qt::PointingHandCursor);
     // Under the check boxes, where the change-password mode's rows end.
-    m_savedLoginLine = place(new QLabel(this), QStringLiteral("登录资料保存状态标签"), 70, 184, 336,
-                             40);
+    m_savedLoginLine =
+        place(new QLabel(this), QStringLiteral("登录资料保存状态标签"), 70, 184, 336, 40);
     m_savedLoginLine->setTextFormat(Qt::PlainText);
     m_savedLoginLine->setWordWrap(true);
     m_savedLoginLine->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));

@@ -130,7 +130,7 @@ private:
     QPushButton* m_confirmButton = nullptr;        // 注册登录按钮
     QLabel* m_footer = nullptr;                    // 版权标签
     QTimer* m_verificationTimer = nullptr;         // 时钟1
-    QLabel* m_savedLoginLine = nullptr;            // 登录资料保存状态标签, shown on a failure
+    QLabel* m_savedLoginLine = nullptr; // 登录资料保存状态标签, shown on a failure
     int m_unsavedLoginFiles = 0;
 
 public:

@@ -32,8 +32,8 @@ int openingResult(const fs::path& file) {
         return SQLITE_NOTADB;
     }
     sqlite3* db = nullptr;
-    int result = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                                 nullptr);
+    int result =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result == SQLITE_OK) {
         // Reading the schema reads page 1 and every table's root: a file that is no database
         // or whose schema is damaged says so here.

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <string>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -67,8 +67,8 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
         return false;
     }
     // mkstemp makes the file 0600 whatever the umask; kept explicit, the file is the owner's.
-    const bool written = ::fchmod(descriptor, ownerReadWrite) == 0 &&
-                         writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const bool written = ::fchmod(descriptor, ownerReadWrite) == 0 && writeAll(descriptor, bytes) &&
+                         ::fsync(descriptor) == 0;
     const int writeError = errno;
     const bool closed = ::close(descriptor) == 0;
     if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) {

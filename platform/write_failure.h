@@ -7,10 +7,10 @@ namespace velmora {
 
 enum class WriteFailure {
     none,
-    diskFull,  // ENOSPC, SQLITE_FULL, a quota
-    ioError,   // EIO, SQLITE_IOERR (a failed write or sync)
-    readOnly,  // EACCES, EPERM, EROFS, SQLITE_READONLY, SQLITE_CANTOPEN
-    damaged,   // SQLITE_CORRUPT, SQLITE_NOTADB
+    diskFull, // ENOSPC, SQLITE_FULL, a quota
+    ioError,  // EIO, SQLITE_IOERR (a failed write or sync)
+    readOnly, // EACCES, EPERM, EROFS, SQLITE_READONLY, SQLITE_CANTOPEN
+    damaged,  // SQLITE_CORRUPT, SQLITE_NOTADB
     other,
 };
 

@@ -240,8 +240,7 @@ void RecordWindow::showStorageLine() {
             damagedStoreMessage("承诺记录", *m_commitments->setAside()));
     }
     if (m_unsavedCommitments > 0) {
-        const WriteFailure failure =
-            m_commitments ? m_commitments->lastFailure() : m_openFailure;
+        const WriteFailure failure = m_commitments ? m_commitments->lastFailure() : m_openFailure;
         lines << QStringLiteral("%1 条承诺未能保存：%2")
                      .arg(m_unsavedCommitments)
                      .arg(QString::fromStdString(writeFailureReason(failure)));

@@ -57,13 +57,15 @@ base="http://$(sed -n 's/^listening on //p' "$work/serve.out")"
 admin="http://$(sed -n 's/^admin on //p' "$work/serve.out")"
 
 figures() {
-  local rss fds size
+  local rss fds size wal
   # Each pooled connection holds the database, its WAL and its shared memory open (3 fds) and a
   # page cache of its own: the pool grows with the load up to 16 connections.
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$service_pid/status")
   fds=$(ls "/proc/$service_pid/fd" | wc -l)
   size=$( (du -cb "$db" "$db-wal" "$db-shm" 2>/dev/null || true) | tail -1 | cut -f1)
-  echo "$1: rss ${rss} kB, open fds ${fds}, database ${size} bytes ($(sqlite3 "file:$db?mode=ro" 'SELECT count(*) FROM withdrawals' 2>/dev/null || echo '?') withdrawals)"
+  wal=$(stat -c %s "$db-wal" 2>/dev/null || echo 0)
+  echo "$1: rss ${rss} kB, open fds ${fds}, database ${size} bytes, of which WAL ${wal}" \
+    "($(sqlite3 "file:$db?mode=ro" 'SELECT count(*) FROM withdrawals' 2>/dev/null || echo '?') withdrawals)"
 }
 
 # The wrong passwords come from an address of their own (127.0.0.3), so the login throttle

@@ -94,7 +94,8 @@ class Transaction {
 public:
     Transaction(sqlite3* db, WriteFailure& failure)
         : m_db(db), m_failure(failure), m_open(execute(db, "BEGIN IMMEDIATE")) {
-        m_failure = m_open ? WriteFailure::none : writeFailureOfSqlite(sqlite3_extended_errcode(db));
+        m_failure =
+            m_open ? WriteFailure::none : writeFailureOfSqlite(sqlite3_extended_errcode(db));
     }
     ~Transaction() {
         if (m_open) {

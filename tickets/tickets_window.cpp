@@ -261,9 +261,9 @@ void TicketsWindow::deleteSelectedTicket() {
         return;
     }
     if (!m_store->remove(id)) {
-        m_context.dialogs.stop(QStringLiteral("删除彩票"),
-                               notSavedSentence(m_store->lastFailure(),
-                                                QStringLiteral("彩票没有删除")));
+        m_context.dialogs.stop(
+            QStringLiteral("删除彩票"),
+            notSavedSentence(m_store->lastFailure(), QStringLiteral("彩票没有删除")));
         return;
     }
     m_tickets.erase(found);

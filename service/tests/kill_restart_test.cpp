@@ -46,11 +46,12 @@ std::string account(int member) {
 void addMembers(const ServiceProcess& service) {
     ASSERT_TRUE(service.addMember("zs", "abc"));
     Connection connection(service.databasePath());
-    connection.execute(("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                        std::to_string(members) +
-                        ") INSERT INTO members (account, password_hash) SELECT 'm' || i, "
-                        "password_hash FROM members, n WHERE account = 'zs'")
-                           .c_str());
+    connection.execute(
+        ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(members) +
+         ") INSERT INTO members (account, password_hash) SELECT 'm' || i, "
+         "password_hash FROM members, n WHERE account = 'zs'")
+            .c_str());
     connection.execute(("INSERT INTO rebates (member_id, from_account, amount_fen) SELECT id, "
                         "'lucky8', " +
                         std::to_string(rebatePerMember / 4) +
@@ -108,9 +109,9 @@ private:
         std::uniform_int_distribution<int> member(1, members), yuan(1, 40);
         while (!m_stop) {
             const int who = member(random);
-            const HttpReply reply = get(
-                m_service, withdrawalTarget(account(who), "abc", std::to_string(yuan(random)),
-                                            payout));
+            const HttpReply reply =
+                get(m_service,
+                    withdrawalTarget(account(who), "abc", std::to_string(yuan(random)), payout));
             if (reply.status == 200 && reply.body.rfind("cg*", 0) == 0) {
                 m_acknowledged.add(who);
             }
@@ -169,7 +170,8 @@ void expectMoneyHolds(const ServiceProcess& service, const Acknowledged& acknowl
         EXPECT_GE(balance, 0) << account(member);
         const auto rows = storedColumn(
             service, "SELECT count(*) FROM withdrawals w JOIN members m ON m.id = w.member_id "
-                     "WHERE m.account = '" + account(member) + "'");
+                     "WHERE m.account = '" +
+                         account(member) + "'");
         const auto told = stored.find(member);
         EXPECT_GE(std::stoi(rows.at(0)), told == stored.end() ? 0 : told->second)
             << "an accepted withdrawal of " << account(member) << " is missing after restart "
@@ -190,8 +192,8 @@ TEST_P(KillRestart, MoneyHoldsAfterEachKillUnderWithdrawalAndImportLoad) {
             Load load(service, acknowledged, random());
             // Killed after a random number of further acknowledged withdrawals: while the
             // load is in full flow, at a moment the test does not choose.
-            const int until = acknowledged.total() +
-                              std::uniform_int_distribution<int>(1, 6)(random);
+            const int until =
+                acknowledged.total() + std::uniform_int_distribution<int>(1, 6)(random);
             const auto deadline = Clock::now() + 60s;
             while (acknowledged.total() < until && Clock::now() < deadline) {
                 std::this_thread::sleep_for(1ms);

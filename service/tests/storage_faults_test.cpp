@@ -137,9 +137,7 @@ private:
 // started again; each test has a database of its own on it.
 class StoppedServer final : public StorageFault {
 public:
-    std::string unavailableReason() const override {
-        return PostgresCluster::unavailableReason();
-    }
+    std::string unavailableReason() const override { return PostgresCluster::unavailableReason(); }
     ServiceOptions options() override {
         static int databases = 0;
         ServiceOptions options;
@@ -207,7 +205,8 @@ const std::vector<WriteKind>& writeKinds() {
         {"Commitment",
          [](const ServiceProcess& service, const auto&) {
              const HttpReply reply = get(service, lotteryTarget("12", true));
-             return fromReply(reply, reply.status == 200 && reply.body.find("c=") != std::string::npos);
+             return fromReply(reply,
+                              reply.status == 200 && reply.body.find("c=") != std::string::npos);
          },
          [](const ServiceProcess& service) {
              return storedColumn(service, "SELECT count(*) FROM prediction_nonces");
@@ -243,13 +242,12 @@ std::string storageErrorsCounted(const ServiceProcess& service) {
     const std::string metrics = get(adminHostPort(service), "/metrics").body;
     const std::string name = "\nvelmora_storage_errors_total ";
     const auto at = metrics.find(name);
-    return at == std::string::npos ? "" : metrics.substr(at + name.size(),
-                                                          metrics.find('\n', at + 1) - at -
-                                                              name.size());
+    return at == std::string::npos
+               ? ""
+               : metrics.substr(at + name.size(), metrics.find('\n', at + 1) - at - name.size());
 }
 
-class StorageFaults
-    : public ::testing::TestWithParam<std::tuple<FaultKind, WriteKind>> {};
+class StorageFaults : public ::testing::TestWithParam<std::tuple<FaultKind, WriteKind>> {};
 
 TEST_P(StorageFaults, TheWriteIsRefusedLeavesNothingAndSucceedsOnceTheStorageIsBack) {
     const auto& [faultKind, write] = GetParam();
@@ -258,8 +256,8 @@ TEST_P(StorageFaults, TheWriteIsRefusedLeavesNothingAndSucceedsOnceTheStorageIsB
         GTEST_SKIP() << reason;
     }
     ServiceOptions options = fault->options();
-    const auto scratch = std::filesystem::temp_directory_path() /
-                         ("velmora-faults-" + std::to_string(::getpid()));
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("velmora-faults-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch);
     options.importCsv = olderDrawsFile(scratch);
     ServiceProcess service(options);
@@ -281,16 +279,18 @@ TEST_P(StorageFaults, TheWriteIsRefusedLeavesNothingAndSucceedsOnceTheStorageIsB
     EXPECT_EQ(write.stored(service), before) << "a refused write left something behind";
     const Attempt after = write.attempt(
         service, [&](std::vector<std::string> words) { return service.run(std::move(words)); });
-    EXPECT_EQ(after.outcome, Outcome::accepted) << after.seen << "\n" << printedBy(service, "serve.err");
+    EXPECT_EQ(after.outcome, Outcome::accepted) << after.seen << "\n"
+                                                << printedBy(service, "serve.err");
     EXPECT_NE(write.stored(service), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachFaultAndWrite, StorageFaults,
-    ::testing::Combine(::testing::ValuesIn(faultKinds), ::testing::ValuesIn(writeKinds())),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(EachFaultAndWrite, StorageFaults,
+                         ::testing::Combine(::testing::ValuesIn(faultKinds),
+                                            ::testing::ValuesIn(writeKinds())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace
 } // namespace velmora::service::testing

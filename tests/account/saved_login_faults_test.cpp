@@ -57,7 +57,8 @@ TEST_F(SavedLoginOnSmallDisk, AFullDiskKeepsTheEarlierFilesAndSaysWhatWasNotSave
     logIn(QStringLiteral("abc"), QStringLiteral("456"));
     ASSERT_EQ(dialogs->boxes.size(), boxesBefore + 1) << "only the login's own box";
     EXPECT_EQ(dialogs->boxes.back().title, QStringLiteral("已登陆"));
-    EXPECT_TRUE(dialogs->boxes.back().text.endsWith(QStringLiteral("\n磁盘空间不足，登录信息未保存。")))
+    EXPECT_TRUE(
+        dialogs->boxes.back().text.endsWith(QStringLiteral("\n磁盘空间不足，登录信息未保存。")))
         << dialogs->boxes.back().text.toStdString();
     EXPECT_EQ(credentialsOnDisk(), "abc*123") << "the earlier credentials stay whole";
     EXPECT_EQ(account().unsavedLoginFiles(), 3);
@@ -78,7 +79,8 @@ TEST_F(SavedLoginOnSmallDisk, AReadOnlyDocumentsFolderSaysSoAndTheLoginGoesOn) {
     EXPECT_EQ(line()->text(), QStringLiteral("文件夹不可写入，登录设置未保存。"));
     EXPECT_TRUE(dialogs->boxes.empty());
     logIn(QStringLiteral("abc"), QStringLiteral("123"));
-    EXPECT_TRUE(dialogs->boxes.back().text.endsWith(QStringLiteral("文件夹不可写入，登录信息未保存。")))
+    EXPECT_TRUE(
+        dialogs->boxes.back().text.endsWith(QStringLiteral("文件夹不可写入，登录信息未保存。")))
         << dialogs->boxes.back().text.toStdString();
     EXPECT_TRUE(state.login.loggedIn());
 }

@@ -181,8 +181,8 @@ class DamagedStores : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedStores, AreMovedAsideWithTheirJournalAndAFreshStoreWorks) {
     const DamageCase& row = GetParam();
     TestFolders folders;
-    const fs::path file =
-        fs::path(folders.data.path().toStdString()) / (row.commitments ? "commitments.db" : "tickets.db");
+    const fs::path file = fs::path(folders.data.path().toStdString()) /
+                          (row.commitments ? "commitments.db" : "tickets.db");
     if (row.commitments) {
         ASSERT_TRUE(CommitmentStore::open(file.string()));
     } else {
@@ -297,7 +297,8 @@ TEST_F(WindowsOnSmallDisk, ATicketNotSavedIsNeitherListedNorReportedSavedAndTheM
     dialogs->saveFileAnswers.push_back(exportPath);
     c.exportCsv->click();
     ASSERT_FALSE(dialogs->boxes.empty()) << c.statusLine->text().toStdString();
-    EXPECT_TRUE(dialogs->boxes.back().text.startsWith(QStringLiteral("磁盘空间不足，导出文件未保存")))
+    EXPECT_TRUE(
+        dialogs->boxes.back().text.startsWith(QStringLiteral("磁盘空间不足，导出文件未保存")))
         << dialogs->boxes.back().text.toStdString();
     EXPECT_EQ(contentOf(exportPath.toStdString()), earlierExport);
 

@@ -125,10 +125,25 @@ private:
     }
     static int unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
-    static constexpr sqlite3_io_methods methods = {
-        3,        &close,  &read,      &write,    &truncate,        &sync,
-        &fileSize, &lock,  &unlock,    &checkReservedLock, &fileControl, &sectorSize,
-        &deviceCharacteristics, &shmMap, &shmLock, &shmBarrier, &shmUnmap, &fetch, &unfetch};
+    static constexpr sqlite3_io_methods methods = {3,
+                                                   &close,
+                                                   &read,
+                                                   &write,
+                                                   &truncate,
+                                                   &sync,
+                                                   &fileSize,
+                                                   &lock,
+                                                   &unlock,
+                                                   &checkReservedLock,
+                                                   &fileControl,
+                                                   &sectorSize,
+                                                   &deviceCharacteristics,
+                                                   &shmMap,
+                                                   &shmLock,
+                                                   &shmBarrier,
+                                                   &shmUnmap,
+                                                   &fetch,
+                                                   &unfetch};
 
     sqlite3_vfs* m_real = nullptr;
     sqlite3_vfs m_vfs{};

@@ -34,8 +34,8 @@ public:
         m_options = "size=" + std::to_string(bytes) + ",mode=0700";
         if (::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, m_options.c_str()) !=
             0) {
-            m_reason = "cannot mount a small tmpfs (needs root): " +
-                       std::string(std::strerror(errno));
+            m_reason =
+                "cannot mount a small tmpfs (needs root): " + std::string(std::strerror(errno));
             return;
         }
         m_mounted = true;
@@ -56,8 +56,8 @@ public:
 
     // Takes every free block with a filler file; true once a write was refused with ENOSPC.
     bool fill() {
-        const int file = ::open(fillerPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                                0600);
+        const int file =
+            ::open(fillerPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (file < 0) {
             return false;
         }
@@ -79,8 +79,8 @@ public:
     // Remounts the disk read-only (a data folder nobody may write to, for root as well) or
     // writable again; refused (false) while a file on it is open for writing.
     bool setReadOnly(bool readOnly) {
-        const unsigned long flags =
-            MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? static_cast<unsigned long>(MS_RDONLY) : 0UL);
+        const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV |
+                                    (readOnly ? static_cast<unsigned long>(MS_RDONLY) : 0UL);
         return ::mount(nullptr, m_path.c_str(), nullptr, flags, m_options.c_str()) == 0;
     }
 
