@@ -96,6 +96,17 @@ private:
 // each command run meanwhile. The preload cannot stand in front of the ASan runtime.
 class FailingSync final : public StorageFault {
 public:
+    FailingSync() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fiu-XXXXXX");
+        if (::mkdtemp(pattern.data())) {
+            m_folder = pattern;
+        }
+    }
+    // The control pipes of a killed process stay behind; they go with the folder.
+    ~FailingSync() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
     std::string unavailableReason() const override {
         if (addressSanitizer) {
             return "libfiu's preload cannot run in front of AddressSanitizer (Release only)";
@@ -121,16 +132,16 @@ public:
     }
 
 private:
-    static std::string controlBase() {
-        return (std::filesystem::temp_directory_path() / "velmora-fiu-ctrl").string();
-    }
-    static void control(const ServiceProcess& service, const std::string& action) {
+    std::string controlBase() const { return (m_folder / "fiu-ctrl").string(); }
+    void control(const ServiceProcess& service, const std::string& action) const {
         for (const char* point : {"posix/io/sync/fsync", "posix/io/sync/fdatasync"}) {
             const std::string command = "fiu-ctrl -f " + controlBase() + " -c '" + action +
                                         " name=" + point + "' " + std::to_string(service.pid());
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
     }
+
+    std::filesystem::path m_folder;
 };
 
 // A PostgreSQL server of this suite's own (no other test's database goes away), stopped and
