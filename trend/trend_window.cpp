@@ -6,6 +6,7 @@
 #include "trend/trend_csv.h"
 #include "ui/main/design_fonts.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -199,10 +200,22 @@ void TrendWindow::exportPicture() {
     if (path.isEmpty()) {
         return;
     }
-    QImageWriter writer(path, "png");
+    // Encoded in memory first, then saved whole: a full disk keeps the earlier picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(m_chart->renderWhole())) {
         m_dialogs.stop(QStringLiteral("导出失败"),
                        QStringLiteral("图片没有保存：") + writer.errorString());
+        return;
+    }
+    const WriteFailure failure = saveWholeFile(
+        path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    if (failure != WriteFailure::none) {
+        m_dialogs.stop(QStringLiteral("导出失败"),
+                       QStringLiteral("图片没有保存：%1。")
+                           .arg(QString::fromStdString(writeFailureReason(failure))));
     }
 }
 
