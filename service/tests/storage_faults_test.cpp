@@ -92,18 +92,19 @@ private:
     SmallDisk m_disk;
 };
 
-// fsync and fdatasync fail in the service process (switched by fiu-ctrl while it runs) and in
-// each command run meanwhile. The preload cannot stand in front of the ASan runtime.
-class FailingSync final : public StorageFault {
+// System calls fail in the service process (switched by fiu-ctrl while it runs) and in each
+// command run meanwhile: the syncs (fsync, fdatasync) or SQLite's writes (pwrite). The preload
+// cannot stand in front of the ASan runtime.
+class FailingCalls final : public StorageFault {
 public:
-    FailingSync() {
+    explicit FailingCalls(std::vector<std::string> points) : m_points(std::move(points)) {
         std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fiu-XXXXXX");
         if (::mkdtemp(pattern.data())) {
             m_folder = pattern;
         }
     }
     // The control pipes of a killed process stay behind; they go with the folder.
-    ~FailingSync() override {
+    ~FailingCalls() override {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -126,21 +127,24 @@ public:
     void lift(const ServiceProcess& service) override { control(service, "disable"); }
     CommandResult runDuringFault(const ServiceProcess& service,
                                  std::vector<std::string> words) override {
-        return service.run(std::move(words),
-                           {"fiu-run", "-x", "-f", "", "-c", "enable name=posix/io/sync/fsync",
-                            "-c", "enable name=posix/io/sync/fdatasync"});
+        std::vector<std::string> launcher = {"fiu-run", "-x", "-f", ""};
+        for (const std::string& point : m_points) {
+            launcher.insert(launcher.end(), {"-c", "enable name=" + point});
+        }
+        return service.run(std::move(words), launcher);
     }
 
 private:
     std::string controlBase() const { return (m_folder / "fiu-ctrl").string(); }
     void control(const ServiceProcess& service, const std::string& action) const {
-        for (const char* point : {"posix/io/sync/fsync", "posix/io/sync/fdatasync"}) {
+        for (const std::string& point : m_points) {
             const std::string command = "fiu-ctrl -f " + controlBase() + " -c '" + action +
                                         " name=" + point + "' " + std::to_string(service.pid());
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
     }
 
+    std::vector<std::string> m_points;
     std::filesystem::path m_folder;
 };
 
@@ -245,7 +249,15 @@ struct FaultKind {
 
 const std::vector<FaultKind> faultKinds = {
     {"SqliteDiskFull", [] { return std::make_unique<FullDisk>(); }},
-    {"SqliteSyncFails", [] { return std::make_unique<FailingSync>(); }},
+    {"SqliteSyncFails",
+     [] {
+         return std::make_unique<FailingCalls>(
+             std::vector<std::string>{"posix/io/sync/fsync", "posix/io/sync/fdatasync"});
+     }},
+    {"SqliteWriteFails",
+     [] {
+         return std::make_unique<FailingCalls>(std::vector<std::string>{"posix/io/rw/pwrite"});
+     }},
     {"PostgresStopped", [] { return std::make_unique<StoppedServer>(); }},
 };
 
