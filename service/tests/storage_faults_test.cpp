@@ -255,9 +255,7 @@ const std::vector<FaultKind> faultKinds = {
              std::vector<std::string>{"posix/io/sync/fsync", "posix/io/sync/fdatasync"});
      }},
     {"SqliteWriteFails",
-     [] {
-         return std::make_unique<FailingCalls>(std::vector<std::string>{"posix/io/rw/pwrite"});
-     }},
+     [] { return std::make_unique<FailingCalls>(std::vector<std::string>{"posix/io/rw/pwrite"}); }},
     {"PostgresStopped", [] { return std::make_unique<StoppedServer>(); }},
 };
 
