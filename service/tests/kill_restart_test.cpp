@@ -3,10 +3,11 @@
 // restart the money holds: for every member the rebates equal balance + pending + withdrawn to
 // the fen, every withdrawal the client was told was accepted is there, and no member has two
 // pending. VELMORA_KILL_RESTARTS sets the number of restarts (a handful by default;
-// scripts/kill-restart.sh runs many).
+// scripts/kill-restart.sh runs many). Release build only.
 #include "service/money.h"
 #include "service_engines.h"
 #include "service_http.h"
+#include "support/sanitizer_build.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,11 @@ void expectMoneyHolds(const ServiceProcess& service, const Acknowledged& acknowl
 class KillRestart : public OnEachEngine {};
 
 TEST_P(KillRestart, MoneyHoldsAfterEachKillUnderWithdrawalAndImportLoad) {
+    if (velmora::testing::addressSanitizerBuild) {
+        // Minutes of load under the sanitizer's slow key derivations would test storage, which
+        // the Release run does; the sanitizer runs the fault tests of every write instead.
+        GTEST_SKIP() << "the kill-and-restart load runs in the Release build only";
+    }
     ServiceProcess service;
     addMembers(service);
     Acknowledged acknowledged;

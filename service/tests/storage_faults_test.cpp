@@ -7,6 +7,7 @@
 #include "service_engines.h"
 #include "service_http.h"
 #include "service_output.h"
+#include "support/sanitizer_build.h"
 #include "support/small_disk.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,6 @@ using velmora::testing::SmallDisk;
 
 const std::string busyText = "服务器繁忙，请稍后重试";
 const std::string payout = "支付宝:zs@example.com";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 // The older draws of the official file (its header and the rows after the newest 1,000; the
 // newest 664 belong to the changed game), so that importing the whole file later adds some.
@@ -109,7 +98,7 @@ public:
         std::filesystem::remove_all(m_folder, ignored);
     }
     std::string unavailableReason() const override {
-        if (addressSanitizer) {
+        if (velmora::testing::addressSanitizerBuild) {
             return "libfiu's preload cannot run in front of AddressSanitizer (Release only)";
         }
         if (std::system("command -v fiu-run >/dev/null 2>&1 && command -v fiu-ctrl >/dev/null "
