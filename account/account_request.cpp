@@ -71,8 +71,11 @@ void AccountWindow::actOnAccountReply(RequestMode mode, const Text& replyText) {
         m_requestMode = RequestMode::verification;
         m_verificationTimer->start(verificationPeriodMs);
         m_verificationActive = true;
-        saveCredentials();
-        dialogs.information(QStringLiteral("已登陆"), message);
+        if (const QString unsaved = saveCredentials(); unsaved.isEmpty()) {
+            dialogs.information(QStringLiteral("已登陆"), message);
+        } else {
+            dialogs.information(QStringLiteral("已登陆"), message + QLatin1Char('\n') + unsaved);
+        }
         break;
     case ReplyAction::passwordChanged:
         endSession();

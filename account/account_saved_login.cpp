@@ -5,12 +5,16 @@
 #include "app/app_context.h"
 #include "net/qt_text.h"
 #include "platform/file_attributes.h"
+#include "platform/save_failure_text.h"
 #include "platform/saved_file_crypto.h"
+#include "platform/storage_log.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 
+#include <cerrno>
 #include <optional>
 
 namespace velmora {
@@ -70,16 +74,35 @@ bool AccountWindow::writeSavedCredentials(const Text& account, const Text& passw
 }
 
 // The password is kept only when the member asked for it; the account is always kept.
-void AccountWindow::saveCredentials() {
+QString AccountWindow::saveCredentials() {
     const Text password = m_rememberPasswordBox->isChecked() ? passwordText() : Text();
-    writeSavedCredentials(accountText(), password);
+    const bool written = writeSavedCredentials(accountText(), password) ||
+                         savedFilePath(savedCredentialsSuffix()).empty();
+    showUnsavedLoginFile(written, QStringLiteral("登录信息未保存"));
+    return written ? QString() : m_savedLoginLine->text();
 }
 
 void AccountWindow::saveLoginSettings() {
     const std::filesystem::path path = savedFilePath(loginSettingsSuffix());
     if (!path.empty()) {
-        writeSavedFile(path, loginSettingsText(m_loginFlags));
+        showUnsavedLoginFile(writeSavedFile(path, loginSettingsText(m_loginFlags)),
+                             QStringLiteral("登录设置未保存"));
     }
+}
+
+// Saved in the background of a login or a click: never a box of its own. The line stays until
+// a later save of the files succeeds.
+void AccountWindow::showUnsavedLoginFile(bool written, const QString& notDone) {
+    const int writeError = errno;
+    if (written) {
+        m_savedLoginLine->hide();
+        return;
+    }
+    ++m_unsavedLoginFiles;
+    const QString sentence = notSavedSentence(writeFailureOfErrno(writeError), notDone);
+    qCWarning(storageLog).noquote() << sentence;
+    m_savedLoginLine->setText(sentence);
+    m_savedLoginLine->show();
 }
 
 void AccountWindow::onAutoLoginClicked() {
@@ -111,7 +134,8 @@ void AccountWindow::onRememberPasswordClicked() {
 // with the password of the login, whatever the boxes hold by now.
 void AccountWindow::rememberLoggedInPassword() {
     if (m_loggedInAs) {
-        writeSavedCredentials(m_loggedInAs->account, m_loggedInAs->password);
+        showUnsavedLoginFile(writeSavedCredentials(m_loggedInAs->account, m_loggedInAs->password),
+                             QStringLiteral("登录信息未保存"));
     }
 }
 

@@ -96,6 +96,13 @@ void AccountWindow::createControls() {
                      QStringLiteral("版权标签"), 0, 336, 480, 24);
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setCursor(Qt::PointingHandCursor);
+    // Under the check boxes, where the change-password mode's rows end.
+    m_savedLoginLine =
+        place(new QLabel(this), QStringLiteral("登录资料保存状态标签"), 70, 184, 336, 40);
+    m_savedLoginLine->setTextFormat(Qt::PlainText);
+    m_savedLoginLine->setWordWrap(true);
+    m_savedLoginLine->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    m_savedLoginLine->hide();
     m_verificationTimer = new QTimer(this);
     m_verificationTimer->setObjectName(QStringLiteral("时钟1"));
 

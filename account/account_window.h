@@ -90,8 +90,11 @@ private:
     void endSession();
 
     void loadSavedLogin();
-    void saveCredentials();
+    // The sentence for a member who was not told the file was saved; empty when it was.
+    QString saveCredentials();
     void saveLoginSettings();
+    // A saved-login file that could not be written: one line in this window, counted, logged.
+    void showUnsavedLoginFile(bool written, const QString& notDone);
     void onAutoLoginClicked();
     void onRememberPasswordClicked();
     void forgetSavedPassword();
@@ -127,6 +130,12 @@ private:
     QPushButton* m_confirmButton = nullptr;        // 注册登录按钮
     QLabel* m_footer = nullptr;                    // 版权标签
     QTimer* m_verificationTimer = nullptr;         // 时钟1
+    QLabel* m_savedLoginLine = nullptr; // 登录资料保存状态标签, shown on a failure
+    int m_unsavedLoginFiles = 0;
+
+public:
+    // Saved-login files that could not be written since the window was made.
+    int unsavedLoginFiles() const { return m_unsavedLoginFiles; }
 };
 
 } // namespace velmora

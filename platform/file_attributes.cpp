@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -56,16 +58,26 @@ void setFileAttributesReadOnly(const std::filesystem::path& path) {
     ::chmod(path.c_str(), ownerReadOnly);
 }
 
+// Written beside the file and renamed over it once every byte is on the disk, so a full disk
+// or a failing write leaves the earlier file whole. errno tells why it failed.
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerReadWrite);
+    std::string temporary = path.string() + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
         return false;
     }
-    // An existing file keeps its old bits through open(); it must not stay readable by others.
-    const bool written = ::fchmod(descriptor, ownerReadWrite) == 0 && writeAll(descriptor, bytes);
+    // mkstemp makes the file 0600 whatever the umask; kept explicit, the file is the owner's.
+    const bool written = ::fchmod(descriptor, ownerReadWrite) == 0 && writeAll(descriptor, bytes) &&
+                         ::fsync(descriptor) == 0;
+    const int writeError = errno;
     const bool closed = ::close(descriptor) == 0;
-    return written && closed;
+    if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    const int failure = written && closed ? errno : (written ? EIO : writeError);
+    ::unlink(temporary.c_str());
+    errno = failure;
+    return false;
 }
 
 bool makeOwnerOnlyFolder(const std::filesystem::path& folder) {
@@ -88,7 +100,9 @@ bool makeOwnerOnlyFolder(const std::filesystem::path& folder) {
 bool saveReadOnlyFile(const std::filesystem::path& path, std::string_view bytes) {
     setFileAttributesNormal(path);
     const bool written = writeWholeFile(path, bytes);
+    const int writeError = errno;
     setFileAttributesReadOnly(path);
+    errno = writeError;
     return written;
 }
 

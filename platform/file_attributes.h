@@ -18,14 +18,16 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 void setFileAttributesNormal(const std::filesystem::path& path);
 void setFileAttributesReadOnly(const std::filesystem::path& path);
 
-// Replaces the file's content; a new file is created owner-only. False when it failed.
+// Replaces the file's content as a whole (an owner-only file renamed over it), or leaves the
+// earlier file as it was. False when it failed, errno saying why.
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates the folder and any missing folder above it, each owner-only (0700); a folder that
 // exists is left as it is. False when the folder is not there afterwards.
 bool makeOwnerOnlyFolder(const std::filesystem::path& folder);
 
-// Attributes to normal, write, attributes to read-only. False when the write failed.
+// Attributes to normal, write, attributes to read-only. False when the write failed, errno
+// saying why.
 bool saveReadOnlyFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "record/commitment_store.h"
 
 #include "net/request.h"
+#include "platform/damaged_store.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -54,6 +55,7 @@ bool createOwnerOnly(const std::filesystem::path& path) {
 } // namespace
 
 std::unique_ptr<CommitmentStore> CommitmentStore::open(const std::string& path) {
+    auto setAside = setAsideIfDamaged(path);
     if (!createOwnerOnly(path)) {
         return nullptr;
     }
@@ -69,6 +71,7 @@ std::unique_ptr<CommitmentStore> CommitmentStore::open(const std::string& path) 
         sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return nullptr;
     }
+    store->m_setAside = std::move(setAside);
     return store;
 }
 
@@ -81,6 +84,8 @@ bool CommitmentStore::keep(const std::string& period, int library, const std::st
     const auto insert = prepare(m_db, "INSERT OR IGNORE INTO commitments (period, library, "
                                       "digest, received_at) VALUES (?1, ?2, ?3, ?4)");
     if (!insert) {
+        ++m_failedKeeps;
+        m_lastFailure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
         return false;
     }
     sqlite3_bind_text(insert.get(), 1, period.data(), static_cast<int>(period.size()),
@@ -89,7 +94,12 @@ bool CommitmentStore::keep(const std::string& period, int library, const std::st
     sqlite3_bind_text(insert.get(), 3, digest.data(), static_cast<int>(digest.size()),
                       SQLITE_TRANSIENT);
     sqlite3_bind_int64(insert.get(), 4, receivedAtUtc);
-    return sqlite3_step(insert.get()) == SQLITE_DONE;
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+        ++m_failedKeeps;
+        m_lastFailure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
+        return false;
+    }
+    return true;
 }
 
 std::map<std::string, std::vector<KeptCommitment>> CommitmentStore::keptFor(int library) const {

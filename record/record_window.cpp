@@ -2,8 +2,12 @@
 
 #include "lottery/past_draw_reply.h"
 #include "net/qt_text.h"
+#include "net/request.h"
 #include "net/service_urls.h"
 #include "platform/blocking_call.h"
+#include "platform/damaged_store.h"
+#include "platform/storage_log.h"
+#include "record/commitment.h"
 #include "record/record_plot.h"
 #include "ui/main/design_fonts.h"
 
@@ -16,6 +20,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace velmora {
 
@@ -85,6 +91,15 @@ QTableWidgetItem* cell(const QString& text, const QColor& colour = cellText) {
     return item;
 }
 
+// The commitment records a recommendation reply carries.
+int commitmentCount(const Text& replyText) {
+    int count = 0;
+    for (const Text& record : splitText(replyText, '|')) {
+        count += parseCommitmentRecord(record) ? 1 : 0;
+    }
+    return count;
+}
+
 QString number(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
@@ -99,8 +114,10 @@ RecordWindow::RecordWindow(QWidget* parent, const AppState& state,
         m_commitments = CommitmentStore::open(
             (environment.dataFolder + QLatin1Char('/') + QLatin1String(commitmentFileName))
                 .toStdString());
+        m_openFailure = m_commitments ? WriteFailure::none : writeFailureOfErrno(errno);
     }
     createControls();
+    showStorageLine();
     resize(900, 600);
     // The skin the main window attached covers this window too.
     hide();
@@ -166,8 +183,16 @@ void RecordWindow::createControls() {
     top->addWidget(m_library);
     top->addWidget(m_refresh);
     top->addWidget(m_status, 1);
+    m_storageLine = new QLabel;
+    m_storageLine->setObjectName(QStringLiteral("承诺保存状态标签"));
+    m_storageLine->setTextFormat(Qt::PlainText);
+    m_storageLine->setFont(songFont(12));
+    m_storageLine->setWordWrap(true);
+    m_storageLine->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    m_storageLine->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_storageLine);
     layout->addWidget(m_table, 3);
     layout->addWidget(m_plot, 2);
     layout->addWidget(m_numbers);
@@ -184,11 +209,44 @@ void RecordWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecordWindow::keepCommitmentsOf(const Text& replyText, int library) {
+    // A commitment that cannot be written is only missing from later checks: counted, logged
+    // and told in one line of this window.
     if (m_commitments) {
-        // A commitment that cannot be written is only missing from later checks.
+        const int failedBefore = m_commitments->failedKeeps();
         (void)keepCommitments(*m_commitments, replyText, library,
                               QDateTime::currentSecsSinceEpoch());
+        const int failed = m_commitments->failedKeeps() - failedBefore;
+        if (failed > 0) {
+            m_unsavedCommitments += failed;
+            qCWarning(storageLog).noquote()
+                << failed << "commitments not saved:"
+                << QString::fromStdString(writeFailureReason(m_commitments->lastFailure()));
+            showStorageLine();
+        }
+        return;
     }
+    const int received = commitmentCount(replyText);
+    if (received > 0) {
+        m_unsavedCommitments += received;
+        qCWarning(storageLog).noquote() << received << "commitments not saved: no store";
+        showStorageLine();
+    }
+}
+
+void RecordWindow::showStorageLine() {
+    QStringList lines;
+    if (m_commitments && m_commitments->setAside()) {
+        lines << QString::fromStdString(
+            damagedStoreMessage("承诺记录", *m_commitments->setAside()));
+    }
+    if (m_unsavedCommitments > 0) {
+        const WriteFailure failure = m_commitments ? m_commitments->lastFailure() : m_openFailure;
+        lines << QStringLiteral("%1 条承诺未能保存：%2")
+                     .arg(m_unsavedCommitments)
+                     .arg(QString::fromStdString(writeFailureReason(failure)));
+    }
+    m_storageLine->setText(lines.join(QLatin1Char('\n')));
+    m_storageLine->setVisible(!lines.isEmpty());
 }
 
 void RecordWindow::showRecord(int library) {

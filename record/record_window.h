@@ -37,6 +37,8 @@ public:
     void showRecord(int library);
     void refreshRecord();
     CommitmentStore* commitments() const { return m_commitments.get(); }
+    // Commitments received but not written since the window was made.
+    int unsavedCommitments() const { return m_unsavedCommitments; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +49,7 @@ private:
     void showRows(const RecordView& view);
     void showComparison(const RecordView& view);
     void showSentence(const QString& sentence);
+    void showStorageLine();
     int selectedLibrary() const;
 
     const AppState& m_state;
@@ -56,6 +59,11 @@ private:
     QComboBox* m_library = nullptr;
     QPushButton* m_refresh = nullptr;
     QLabel* m_status = nullptr;
+    // What could not be saved of the commitments, or where a damaged file went; never a box,
+    // since commitments are kept in the background of the start-up and the recommendation.
+    QLabel* m_storageLine = nullptr;
+    int m_unsavedCommitments = 0;
+    WriteFailure m_openFailure = WriteFailure::none;
     QTableWidget* m_table = nullptr;
     RecordPlot* m_plot = nullptr;
     QLabel* m_numbers = nullptr;

@@ -13,6 +13,7 @@ packages=(
   tinyproxy xvfb xauth curl fonts-noto-cjk
   nginx-light  # the static-file server the service benchmark compares against
   chromium nodejs  # the browser-page tests: headless Chromium driven from Node (npm below)
+  libfiu-dev fiu-utils  # failing system calls in a real process, for the storage fault tests
   dpkg-dev file lintian desktop-file-utils appstream systemd
 )
 

@@ -30,6 +30,14 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The storage under the database failed (disk full, an I/O error, a read-only file): the
+// statement and its transaction are given up and the request is refused as "busy"; the same
+// connection works again once the storage does.
+class StorageFailure : public DatabaseUnavailable {
+public:
+    using DatabaseUnavailable::DatabaseUnavailable;
+};
+
 // The database gave up a transaction to keep concurrent ones consistent (a serialization
 // failure or a deadlock); running it again from the start is safe.
 class TransactionConflict : public DatabaseError {

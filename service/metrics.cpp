@@ -88,6 +88,11 @@ std::string Metrics::prometheusText() const {
            "# TYPE velmora_throttled_logins_total counter\n"
            "velmora_throttled_logins_total "
         << throttledLogins_.load() << '\n';
+    out << "# HELP velmora_storage_errors_total Requests refused because the storage failed "
+           "(disk full, I/O error).\n"
+           "# TYPE velmora_storage_errors_total counter\n"
+           "velmora_storage_errors_total "
+        << storageErrors_.load() << '\n';
     out << "# HELP velmora_withdrawals_total Withdrawal requests, by outcome.\n"
            "# TYPE velmora_withdrawals_total counter\n";
     for (const auto& [outcome, count] : withdrawals_) {

@@ -24,6 +24,8 @@ public:
     // `reason`: "connection_limit", "address_limit", "header_deadline", "protocol", ...
     void countRefusedConnection(std::string_view reason);
     void countThrottledLogin() { ++throttledLogins_; }
+    // A request refused because the storage under the database failed.
+    void countStorageError() { ++storageErrors_; }
     // `outcome`: "accepted" or "refused".
     void countWithdrawal(std::string_view outcome);
 
@@ -39,6 +41,7 @@ private:
     std::map<std::string, std::uint64_t, std::less<>> withdrawals_;
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> throttledLogins_{0};
+    std::atomic<std::uint64_t> storageErrors_{0};
 };
 
 } // namespace velmora::service

@@ -3,6 +3,7 @@
 #include "service/admin_routes.h"
 #include "service/client_address.h"
 #include "service/demo_seed.h"
+#include "service/event_log.h"
 #include "service/http_server.h"
 #include "service/routes.h"
 #include "service/schema.h"
@@ -75,10 +76,18 @@ std::string adminListenFailure(const ServiceSettings& settings, const std::strin
 
 // While the database is away a request is refused at once as busy (503), so clients and a load
 // balancer can tell it from a fault; the pool reconnects by itself once the database is back.
-const std::string& dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response) {
+// A failing disk is refused the same way, its transaction rolled back, and counted.
+const std::string& dispatchOrRefuse(Router& router, HttpRequest& request, HttpResponse& response,
+                                    Metrics& metrics) {
     static const std::string refusedRoute = "database_unavailable";
+    static const std::string storageRoute = "storage_error";
     try {
         return router.dispatch(request, response);
+    } catch (const StorageFailure& error) {
+        metrics.countStorageError();
+        logEvent("storage_error", {{"error", error.what()}});
+        response = {503, "text/plain; charset=utf-8", serviceBusyText};
+        return storageRoute;
     } catch (const DatabaseUnavailable& error) {
         std::cerr << "request refused: " << error.what() << '\n';
         response = {503, "text/plain; charset=utf-8", serviceBusyText};
@@ -120,7 +129,7 @@ int runServer(ServiceSettings settings) {
             const auto start = Clock::now();
             request.clientAddress =
                 requestingAddress(request.clientAddress, request.realIp, settings.trustedProxies);
-            const std::string& route = dispatchOrRefuse(router, request, response);
+            const std::string& route = dispatchOrRefuse(router, request, response, metrics);
             metrics.countRequest(route, response.status,
                                  std::chrono::duration<double>(Clock::now() - start).count());
         },

@@ -16,8 +16,30 @@
 namespace velmora::service {
 
 namespace {
+// A full disk, an I/O error or a file that cannot be written is the storage's fault, not the
+// request's: the caller refuses the request as busy and the service goes on.
+bool isStorageFault(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void throwFailure(int code, std::string message) {
+    if (isStorageFault(code)) {
+        throw StorageFailure(std::move(message));
+    }
+    throw DatabaseError(std::move(message));
+}
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
-    throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+    throwFailure(db ? sqlite3_extended_errcode(db) : SQLITE_OK,
+                 std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
 }
 
 // The statements a connection has prepared and that are not in use, by their SQL text.
@@ -189,10 +211,11 @@ public:
 
     void execute(const char* sql) override {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        if (const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+            result != SQLITE_OK) {
             std::string message = error ? error : "unknown error";
             sqlite3_free(error);
-            throw DatabaseError(message);
+            throwFailure(sqlite3_extended_errcode(db_), std::move(message));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "tickets/ticket_store.h"
 
+#include "platform/damaged_store.h"
 #include "tickets/ticket_entry.h"
 
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <string_view>
 #include <system_error>
 
@@ -86,13 +88,21 @@ bool execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Rolls back unless committed. IMMEDIATE takes the write lock at once, so a second running
-// program waits instead of failing half-way.
+// Rolls back unless committed, keeping why it failed in `failure`. IMMEDIATE takes the write
+// lock at once, so a second running program waits instead of failing half-way.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : m_db(db), m_open(execute(db, "BEGIN IMMEDIATE")) {}
+    Transaction(sqlite3* db, WriteFailure& failure)
+        : m_db(db), m_failure(failure), m_open(execute(db, "BEGIN IMMEDIATE")) {
+        m_failure =
+            m_open ? WriteFailure::none : writeFailureOfSqlite(sqlite3_extended_errcode(db));
+    }
     ~Transaction() {
         if (m_open) {
+            m_failure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
+            if (m_failure == WriteFailure::none) {
+                m_failure = WriteFailure::other;
+            }
             execute(m_db, "ROLLBACK");
         }
     }
@@ -110,6 +120,7 @@ public:
 
 private:
     sqlite3* m_db;
+    WriteFailure& m_failure;
     bool m_open;
 };
 
@@ -178,8 +189,11 @@ void TicketStore::Closer::operator()(sqlite3* db) const {
 }
 
 TicketStore::TicketStore(const fs::path& file)
-    : m_status(file.empty() ? openInMemory() : openFile(file)) {
+    : m_setAside(setAsideIfDamaged(file)),
+      m_status(file.empty() ? openInMemory() : openFile(file)) {
     if (m_status != Status::open) {
+        m_lastFailure = m_db ? writeFailureOfSqlite(sqlite3_extended_errcode(m_db.get()))
+                             : writeFailureOfErrno(errno);
         m_db.reset();
     }
 }
@@ -224,7 +238,7 @@ TicketStore::Status TicketStore::useSchema() {
 
 bool TicketStore::migrate() {
     sqlite3* db = m_db.get();
-    Transaction transaction(db);
+    Transaction transaction(db, m_lastFailure);
     if (!transaction.began()) {
         return false;
     }
@@ -282,7 +296,7 @@ std::optional<std::vector<std::int64_t>> TicketStore::addAll(const std::vector<T
     if (!isOpen()) {
         return std::nullopt;
     }
-    Transaction transaction(m_db.get());
+    Transaction transaction(m_db.get(), m_lastFailure);
     Statement insert(m_db.get(), insertSql);
     if (!transaction.began() || !insert.ready()) {
         return std::nullopt;
@@ -305,7 +319,7 @@ bool TicketStore::remove(std::int64_t id) {
     if (!isOpen()) {
         return false;
     }
-    Transaction transaction(m_db.get());
+    Transaction transaction(m_db.get(), m_lastFailure);
     Statement erase(m_db.get(), "DELETE FROM tickets WHERE id = ?1");
     return transaction.began() && erase.bind(1, id).run() && transaction.commit();
 }
@@ -314,7 +328,7 @@ bool TicketStore::recordCheck(const CheckOutcome& outcome) {
     if (!isOpen()) {
         return false;
     }
-    Transaction transaction(m_db.get());
+    Transaction transaction(m_db.get(), m_lastFailure);
     Statement keepDraw(m_db.get(), "INSERT INTO draws (period, digits) VALUES (?1, ?2) "
                                    "ON CONFLICT (period) DO UPDATE SET digits = excluded.digits");
     Statement announce(m_db.get(), "UPDATE tickets SET announced = 1 WHERE id = ?1");

@@ -2,6 +2,7 @@
 // The member's tickets on disk: an SQLite database in the program's data folder, owner-only,
 // in WAL mode, its schema versioned by user_version. Every change is one transaction, so a
 // ticket is either wholly saved or not at all, whenever the program stops.
+#include "platform/write_failure.h"
 #include "tickets/ticket_check.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ public:
     TicketStore& operator=(const TicketStore&) = delete;
 
     Status status() const { return m_status; }
+    // Where a damaged file found at opening was moved (a fresh store took its place).
+    const std::optional<std::filesystem::path>& setAside() const { return m_setAside; }
+    // Why the last change (or the opening) failed.
+    WriteFailure lastFailure() const { return m_lastFailure; }
     bool isOpen() const { return m_status == Status::open; }
 
     // Every ticket in the order entered, with the draw of its period and its prizes when seen.
@@ -56,6 +61,8 @@ private:
     Status useSchema();
     bool migrate();
 
+    std::optional<std::filesystem::path> m_setAside;
+    WriteFailure m_lastFailure = WriteFailure::none;
     std::unique_ptr<sqlite3, Closer> m_db;
     Status m_status = Status::cannotOpen;
 };

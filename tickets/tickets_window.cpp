@@ -1,6 +1,10 @@
 #include "tickets/tickets_window.h"
 
 #include "net/qt_text.h"
+#include "platform/damaged_store.h"
+#include "platform/save_failure_text.h"
+#include "platform/storage_log.h"
+#include "platform/whole_file_save.h"
 #include "tickets/ticket_account.h"
 #include "tickets/ticket_csv.h"
 #include "tickets/tickets_texts.h"
@@ -15,7 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
@@ -116,7 +119,11 @@ void TicketsWindow::closeEvent(QCloseEvent* event) {
 void TicketsWindow::showStoreStatus() {
     switch (m_store->status()) {
     case TicketStore::Status::open:
-        if (m_context.environment.dataFolder.isEmpty()) {
+        if (const auto& setAside = m_store->setAside()) {
+            const QString told = QString::fromStdString(damagedStoreMessage("彩票记录", *setAside));
+            qCWarning(storageLog).noquote() << told;
+            m_controls.statusLine->setText(told);
+        } else if (m_context.environment.dataFolder.isEmpty()) {
             m_controls.statusLine->setText(
                 QStringLiteral("找不到保存数据的文件夹，彩票记录只保留到程序退出。"));
         }
@@ -197,7 +204,8 @@ void TicketsWindow::saveEnteredTicket() {
     const Ticket& ticket = std::get<Ticket>(checked);
     const auto id = m_store->add(ticket);
     if (!id) {
-        c.entryHint->setText(QStringLiteral("彩票没有保存：彩票记录文件无法写入。"));
+        c.entryHint->setText(
+            notSavedSentence(m_store->lastFailure(), QStringLiteral("彩票未保存")));
         return;
     }
     clearProblem();
@@ -253,8 +261,9 @@ void TicketsWindow::deleteSelectedTicket() {
         return;
     }
     if (!m_store->remove(id)) {
-        m_context.dialogs.stop(QStringLiteral("删除彩票"),
-                               QStringLiteral("彩票没有删除：彩票记录文件无法写入。"));
+        m_context.dialogs.stop(
+            QStringLiteral("删除彩票"),
+            notSavedSentence(m_store->lastFailure(), QStringLiteral("彩票没有删除")));
         return;
     }
     m_tickets.erase(found);
@@ -272,14 +281,10 @@ void TicketsWindow::exportTickets() {
         return;
     }
     const std::string csv = ticketsCsv(m_tickets);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(csv.data(), static_cast<qint64>(csv.size())) ==
-                             static_cast<qint64>(csv.size()) &&
-                         file.commit();
-    if (!written) {
-        m_context.dialogs.stop(QStringLiteral("导出彩票"),
-                               QStringLiteral("导出失败，无法写入文件：%1").arg(path));
+    if (const WriteFailure failure = saveWholeFile(path, csv); failure != WriteFailure::none) {
+        m_context.dialogs.stop(
+            QStringLiteral("导出彩票"),
+            notSavedSentence(failure, QStringLiteral("导出文件未保存：%1").arg(path)));
         return;
     }
     m_controls.statusLine->setText(
@@ -306,7 +311,7 @@ void TicketsWindow::importTickets() {
     if (!ids) {
         m_context.dialogs.stop(
             QStringLiteral("导入彩票"),
-            QStringLiteral("导入失败：彩票记录文件无法写入，没有导入任何彩票。"));
+            notSavedSentence(m_store->lastFailure(), QStringLiteral("没有导入任何彩票")));
         return;
     }
     addImported(read.tickets, *ids);

@@ -1,10 +1,12 @@
 #include "trend/trend_window.h"
 
 #include "net/qt_text.h"
+#include "platform/whole_file_save.h"
 #include "trend/trend_chart.h"
 #include "trend/trend_csv.h"
 #include "ui/main/design_fonts.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -199,10 +200,22 @@ void TrendWindow::exportPicture() {
     if (path.isEmpty()) {
         return;
     }
-    QImageWriter writer(path, "png");
+    // Encoded in memory first, then saved whole: a full disk keeps the earlier picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(m_chart->renderWhole())) {
         m_dialogs.stop(QStringLiteral("导出失败"),
                        QStringLiteral("图片没有保存：") + writer.errorString());
+        return;
+    }
+    const WriteFailure failure = saveWholeFile(
+        path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    if (failure != WriteFailure::none) {
+        m_dialogs.stop(QStringLiteral("导出失败"),
+                       QStringLiteral("图片没有保存：%1。")
+                           .arg(QString::fromStdString(writeFailureReason(failure))));
     }
 }
 
@@ -214,14 +227,10 @@ void TrendWindow::exportTable() {
         return;
     }
     const std::string csv = trendCsv(m_chart->table(), m_chart->statistics());
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(csv.data(), static_cast<qint64>(csv.size())) ==
-                           static_cast<qint64>(csv.size()) &&
-                       file.commit();
-    if (!saved) {
+    if (const WriteFailure failure = saveWholeFile(path, csv); failure != WriteFailure::none) {
         m_dialogs.stop(QStringLiteral("导出失败"),
-                       QStringLiteral("表格没有保存：") + file.errorString());
+                       QStringLiteral("表格没有保存：%1。")
+                           .arg(QString::fromStdString(writeFailureReason(failure))));
     }
 }
 

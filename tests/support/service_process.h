@@ -58,6 +58,8 @@ struct ServiceOptions {
     std::vector<std::string> serveArguments;
     // What --db names; empty: see serviceDatabases(), else a SQLite file in the folder.
     std::string database;
+    // Words before the program for "serve", e.g. {"fiu-run", "-x"} to fail system calls in it.
+    std::vector<std::string> launcher;
 };
 
 // Where services get a database when their options name none.
@@ -142,14 +144,16 @@ public:
     pid_t pid() const { return pid_; }
 
     // Runs `velmora-service SUBCOMMAND --db <this database> ARGS...` and waits for it.
-    CommandResult run(std::vector<std::string> words) const {
+    // `launcher`: words before the program, as ServiceOptions::launcher.
+    CommandResult run(std::vector<std::string> words,
+                      const std::vector<std::string>& launcher = {}) const {
         if (words.empty()) {
             throw std::invalid_argument("run() needs a subcommand");
         }
         words.insert(words.begin() + 1, {"--db", databasePath()});
         const auto out = folder_ / "command.out";
         const auto err = folder_ / "command.err";
-        const pid_t child = spawn(words, out, err);
+        const pid_t child = spawn(words, out, err, launcher);
         CommandResult result;
         result.exitStatus = waitFor(child);
         result.out = readFile(out);
@@ -186,7 +190,7 @@ public:
         words.insert(words.begin() + 1, {"--db", databasePath()});
         const auto out = folder_ / "serve.out";
         const auto err = folder_ / "serve.err";
-        pid_ = spawn(words, out, err);
+        pid_ = spawn(words, out, err, options_.launcher);
         const std::string marker = "listening on ";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -226,8 +230,10 @@ private:
     }
 
     static pid_t spawn(const std::vector<std::string>& words, const std::filesystem::path& out,
-                       const std::filesystem::path& err) {
-        std::vector<std::string> argv = {serviceBinary};
+                       const std::filesystem::path& err,
+                       const std::vector<std::string>& launcher = {}) {
+        std::vector<std::string> argv = launcher;
+        argv.push_back(serviceBinary);
         argv.insert(argv.end(), words.begin(), words.end());
         return spawnProgram(std::move(argv), {.out = out, .err = err});
     }

@@ -136,7 +136,9 @@ TEST_F(TicketStoreTest, AFileOfANewerSchemaIsLeftAlone) {
     EXPECT_FALSE(store.add(ticket("25029", "1")));
 }
 
-TEST_F(TicketStoreTest, AFileThatIsNoDatabaseIsNotOpened) {
+// The member's file all the same: moved aside untouched, never written over, and a fresh store
+// takes its place.
+TEST_F(TicketStoreTest, AFileThatIsNoDatabaseIsMovedAsideUntouched) {
     const std::string content = "not a database, but the member's file all the same";
     fs::create_directories(file.parent_path());
     {
@@ -145,9 +147,10 @@ TEST_F(TicketStoreTest, AFileThatIsNoDatabaseIsNotOpened) {
         std::fclose(junk);
     }
     TicketStore store(file);
-    EXPECT_EQ(store.status(), TicketStore::Status::cannotOpen);
-    EXPECT_FALSE(store.add(ticket("25029", "1")));
-    EXPECT_EQ(fs::file_size(file), content.size());
+    EXPECT_EQ(store.status(), TicketStore::Status::open);
+    ASSERT_TRUE(store.setAside());
+    EXPECT_EQ(fs::file_size(*store.setAside()), content.size());
+    EXPECT_TRUE(store.add(ticket("25029", "1")));
 }
 
 // Kills the process from SQLite's commit hook: the ticket's row is written into the open

@@ -1,6 +1,7 @@
 #include "lottery/lottery_window_fixture.h"
 #include "trend/trend_chart.h"
 #include "trend/trend_window.h"
+#include "support/small_disk.h"
 #include "trend_history.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -243,6 +245,39 @@ TEST_F(TrendWindowTest, ACancelledOrFailedExportWritesNothingAndSaysWhy) {
     ASSERT_EQ(main.dialogs->boxes.size(), 1u);
     EXPECT_EQ(main.dialogs->boxes[0].title, QStringLiteral("导出失败"));
     EXPECT_TRUE(main.dialogs->boxes[0].text.startsWith(QStringLiteral("表格没有保存：")));
+}
+
+// On a full disk each export says what was not saved and why, and the earlier file stays whole.
+TEST_F(TrendWindowTest, AnExportOnAFullDiskKeepsTheEarlierFileAndSaysWhy) {
+    velmora::testing::SmallDisk disk(1 << 20);
+    if (!disk.unavailableReason().empty()) {
+        GTEST_SKIP() << disk.unavailableReason();
+    }
+    fetchHistory();
+    openFromMenu();
+    for (const auto& [button, name, said] :
+         {std::tuple{"导出表格按钮", "走势.csv", "表格没有保存：磁盘空间不足。"},
+          std::tuple{"导出图片按钮", "走势.png", "图片没有保存：磁盘空间不足。"}}) {
+        const QString path = QString::fromStdString((disk.path() / name).string());
+        main.dialogs->saveFileAnswers = {path};
+        control<QPushButton>(QString::fromUtf8(button))->click();
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly)) << name;
+        const QByteArray earlierBytes = earlier.readAll();
+        earlier.close();
+        ASSERT_FALSE(earlierBytes.isEmpty()) << name;
+
+        ASSERT_TRUE(disk.fill());
+        const std::size_t boxesBefore = main.dialogs->boxes.size();
+        main.dialogs->saveFileAnswers = {path};
+        control<QPushButton>(QString::fromUtf8(button))->click();
+        ASSERT_EQ(main.dialogs->boxes.size(), boxesBefore + 1) << name;
+        EXPECT_EQ(main.dialogs->boxes.back().text, QString::fromUtf8(said));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(earlier.readAll(), earlierBytes) << name;
+        earlier.close();
+        disk.release();
+    }
 }
 
 } // namespace
