@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk
+  python3-fonttools  # the build cuts the program's own faces out of the Noto CJK ones
   nginx-light  # the static-file server the service benchmark compares against
   chromium nodejs  # the browser-page tests: headless Chromium driven from Node (npm below)
   libfiu-dev fiu-utils  # failing system calls in a real process, for the storage fault tests

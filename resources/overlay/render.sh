@@ -26,3 +26,5 @@ for svg in svg/*.svg; do
         fi
     done
 done
+# The first page also as QOI, which decodes several times faster (the first frame waits for it).
+python3 qoi_encode.py introPage1.png introPage1@2x.png

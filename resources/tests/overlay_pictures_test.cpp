@@ -1,6 +1,10 @@
 // The tutorial pages must be carried in the program, decode, have the size the overlay is laid
 // out for and keep their transparent rounded corners.
+#include "ui/main/qoi_image.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <QImage>
 #include <QString>
@@ -39,5 +43,19 @@ INSTANTIATE_TEST_SUITE_P(AllPages, OverlayPicture, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
+
+// The first page is also carried as QOI, and the first frame is drawn from it: it must hold the
+// very pixels of its PNG (a page rendered again without its QOI copy fails here).
+TEST(FirstOverlayPage, ItsQoiCopyHoldsThePngsPixels) {
+    for (const char* name : {"introPage1", "introPage1@2x"}) {
+        QFile carried(QStringLiteral(":/overlay/%1.qoi").arg(QLatin1String(name)));
+        ASSERT_TRUE(carried.open(QIODevice::ReadOnly)) << name;
+        const QImage fromQoi = velmora::decodeQoi(carried.readAll());
+        const QImage fromPng = QImage(QStringLiteral(":/overlay/%1.png").arg(QLatin1String(name)))
+                                   .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(fromQoi.isNull()) << name;
+        EXPECT_EQ(fromQoi, fromPng) << name;
+    }
+}
 
 } // namespace

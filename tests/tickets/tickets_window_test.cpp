@@ -204,6 +204,35 @@ TEST_F(TicketsWindowTest, ADrawnMultipleTicketShowsItsPrizesAndTheAccountAnnounc
     EXPECT_EQ(menuItem()->text(), QStringLiteral("我的彩票"));
 }
 
+// A past-draw fetch builds no window: the tickets are checked through the store alone, the menu
+// item carries the mark, and the window shows the win once it is opened.
+TEST_F(TicketsWindowTest, BeforeItIsOpenedTheStoreAloneIsCheckedAndTheWindowShowsTheWinWhenOpened) {
+    fetchDraws("25028*3416973*x");
+    enter(QStringLiteral("25029"), single);
+    c().save->click();
+    ASSERT_EQ(tickets().tickets().size(), 1u);
+    restart();
+    const auto built = [&] { return window->findChild<TicketsWindow*>() != nullptr; };
+
+    fetchDraws("25029*1234560*x|25028*3416973*x");
+    EXPECT_FALSE(built());
+    EXPECT_EQ(menuItem()->text(), QStringLiteral("我的彩票（有新中奖）"));
+
+    menuItem()->trigger();
+    ASSERT_TRUE(built());
+    EXPECT_TRUE(tickets().isVisible());
+    EXPECT_EQ(c().statusLine->text(),
+              QStringLiteral("恭喜！新开奖的彩票中奖了：第25029期 二等奖1注"));
+    EXPECT_EQ(listCell(0, prizesColumn), QStringLiteral("二等奖1注"));
+    EXPECT_EQ(menuItem()->text(), QStringLiteral("我的彩票"));
+
+    // The store kept the check: the next start announces nothing and still builds no window.
+    restart();
+    fetchDraws("25029*1234560*x|25028*3416973*x");
+    EXPECT_FALSE(built());
+    EXPECT_EQ(menuItem()->text(), QStringLiteral("我的彩票"));
+}
+
 TEST_F(TicketsWindowTest, TheRecommendationOnShowFillsTheForm) {
     tickets().show();
     c().fromRecommendation->click();

@@ -1,5 +1,7 @@
 #include "ui/main/design_fonts.h"
 
+#include "ui/main/carried_faces.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -19,14 +21,33 @@ QFont designFont(const QStringList& families, int pixelHeight, bool bold) {
 // The first of the faces the machine has. Handing Qt a list whose first face is missing makes
 // every new size and script of the font search for that face again (and ask fontconfig for its
 // fallbacks) before it settles on the same stand-in. Names are compared as the font database
-// lists them; when none is listed, the whole list goes to Qt as it is.
-QStringList installedFirst(const QStringList& installed, const QStringList& families) {
+// lists them; empty when none is listed.
+QString firstInstalled(const QStringList& installed, const QStringList& families) {
     for (const QString& family : families) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
-            return {family};
+            return family;
         }
     }
-    return families;
+    return {};
+}
+
+// The designed face when the machine has it. Otherwise the face the program carries (the same
+// glyphs as the machine's CJK face, for the program's own characters only), followed by the
+// machine's CJK face for any other character; when neither is at hand, the whole list goes to
+// Qt as it is.
+QStringList chooseFaces(const QStringList& installed, const QStringList& designed,
+                        const QString& carried, const QStringList& standIns) {
+    if (const QString face = firstInstalled(installed, designed); !face.isEmpty()) {
+        return {face};
+    }
+    QStringList faces;
+    if (!carried.isEmpty()) {
+        faces << carried;
+    }
+    if (const QString standIn = firstInstalled(installed, standIns); !standIn.isEmpty()) {
+        faces << standIn;
+    }
+    return faces.isEmpty() ? designed + standIns : faces;
 }
 
 // The three faces, each looked up once for the life of the program.
@@ -38,21 +59,24 @@ struct DesignFaces {
 
 DesignFaces lookUpDesignFaces() {
     const QStringList installed = QFontDatabase::families();
+    const CarriedFaces& carried = carriedFaces();
     return {
-        installedFirst(installed,
-                       {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-                        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
-                        QStringLiteral("WenQuanYi Micro Hei")}),
-        installedFirst(installed,
-                       {QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                        QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
-                        QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                        QStringLiteral("WenQuanYi Micro Hei")}),
-        installedFirst(installed,
-                       {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
-                        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                        QStringLiteral("WenQuanYi Micro Hei")}),
+        chooseFaces(installed,
+                    {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun")},
+                    carried.song,
+                    {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+                     QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
+                     QStringLiteral("WenQuanYi Micro Hei")}),
+        chooseFaces(installed,
+                    {QStringLiteral("黑体"), QStringLiteral("SimHei"),
+                     QStringLiteral("Microsoft YaHei")},
+                    carried.hei,
+                    {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                     QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei")}),
+        chooseFaces(installed, {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")},
+                    carried.hei,
+                    {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                     QStringLiteral("WenQuanYi Micro Hei")}),
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The design's two font faces. The Windows faces come first; where they are missing the
-// matching CJK faces of the machine stand in (a Song face for 宋体, a Hei face for 黑体).
+// The design's two font faces. The Windows faces come first; where they are missing the faces
+// the program carries stand in (ui/main/carried_faces.h: a Song face for 宋体, a Hei face for
+// 黑体), and the machine's CJK faces draw what those lack.
 #include <QFont>
 
 namespace velmora {

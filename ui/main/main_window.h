@@ -105,10 +105,11 @@ private:
     void logoutFromMenu();
     void openPredictionRecord();
     void prepareAccount(AccountMode mode);
-    // 我的彩票: built hidden by the first past-draw fetch (or its menu item), checked after every
-    // fetch, opened from its menu item.
+    // 我的彩票: built when its menu item opens it; after every past-draw fetch its tickets are
+    // checked, through the store alone until the window is built.
     void createTicketsWindow();
     void openTicketsWindow();
+    void checkTickets();
     // The tutorial overlay.
     void onOverlayPressed();
     void showOverlayPage(OverlayPage page);
@@ -127,6 +128,7 @@ private:
     RecordWindow* m_recordWindow = nullptr;
     TrendWindow* m_trendWindow = nullptr;
     tickets::TicketsWindow* m_ticketsWindow = nullptr;
+    QString m_unseenWinsText; // what a check of the store alone announced, for the window's status
     TutorialOverlay m_overlay;
     bool m_activatedBefore = false;
 };

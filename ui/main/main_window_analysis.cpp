@@ -1,6 +1,6 @@
 // The windows of 数据分析 (预测战绩, 号码走势, 我的彩票) are hidden at start, so none is built
 // before the main window's first frame: each is built the first time it is opened or has
-// something to keep. What they keep arrives only after start-up (a recommendation reply, a
+// something to keep (我的彩票 keeps its tickets in its store, which is checked without it). What they keep arrives only after start-up (a recommendation reply, a
 // past-draw fetch), so each still sees every one of them.
 #include "lottery/lottery_panel.h"
 #include "record/record_window.h"
@@ -20,7 +20,7 @@ void MainWindow::connectAnalysisWindows() {
         if (m_trendWindow != nullptr) {
             m_trendWindow->setDraws(m_state.drawPeriods, m_state.drawDigits);
         }
-        ticketsWindow()->checkListedDraws();
+        checkTickets();
     });
 }
 

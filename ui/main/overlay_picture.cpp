@@ -1,8 +1,11 @@
 #include "ui/main/overlay_picture.h"
 
 #include "ui/main/design_fonts.h"
+#include "ui/main/qoi_image.h"
 
+#include <QFile>
 #include <QImageReader>
+#include <QResource>
 #include <QPainter>
 
 #include <system_error>
@@ -19,7 +22,38 @@ QImage fitted(const QImage& picture, const QSize& pixels) {
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A page carried as QOI is read with the program's own reader (several times faster than PNG
+// for these drawings); any other with Qt's.
+bool isQoi(const QString& path) {
+    return path.endsWith(QStringLiteral(".qoi"));
+}
+
+QByteArray carriedBytes(const QString& path) {
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() == QResource::NoCompression) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    }
+    return resource.uncompressedData();
+}
+
+// The carried file of a page: its QOI copy when there is one, else its PNG.
+QString carriedFile(const QString& name, const QString& sharpSuffix) {
+    const QString qoi = QStringLiteral(":/overlay/%1%2.qoi").arg(name, sharpSuffix);
+    return QFile::exists(qoi) ? qoi : QStringLiteral(":/overlay/%1%2.png").arg(name, sharpSuffix);
+}
+
+QSize carriedSize(const QString& path) {
+    if (!isQoi(path)) {
+        return QImageReader(path).size();
+    }
+    return qoiSize(carriedBytes(path));
+}
+
 QImage decodeFitted(const QString& path, const QSize& pixels) {
+    if (isQoi(path)) {
+        return fitted(decodeQoi(carriedBytes(path)), pixels);
+    }
     QImageReader reader(path);
     return fitted(reader.read(), pixels);
 }
@@ -48,17 +82,17 @@ OverlayPicture::~OverlayPicture() {
 
 QSize OverlayPicture::chooseCarried() {
     m_carriedRatio = 1.0;
-    m_carriedPath = QStringLiteral(":/overlay/%1.png").arg(m_name);
+    m_carriedPath = carriedFile(m_name, QString());
     if (devicePixelRatioF() > 1.0) {
-        const QString sharp = QStringLiteral(":/overlay/%1@2x.png").arg(m_name);
-        const QSize pixels = QImageReader(sharp).size();
+        const QString sharp = carriedFile(m_name, QStringLiteral("@2x"));
+        const QSize pixels = carriedSize(sharp);
         if (pixels.isValid()) {
             m_carriedPath = sharp;
             m_carriedRatio = sharpCopyRatio;
             return (QSizeF(pixels) / sharpCopyRatio).toSize();
         }
     }
-    return QImageReader(m_carriedPath).size();
+    return carriedSize(m_carriedPath);
 }
 
 void OverlayPicture::showPicture(const QString& name) {
