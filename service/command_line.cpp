@@ -13,7 +13,8 @@ const std::set<std::string> valueOptions = {"--listen",          "--db",
                                             "--max-per-address", "--header-timeout",
                                             "--keep-alive",      "--max-header-bytes",
                                             "--listen-backlog",  "--login-lock-seconds",
-                                            "--library",         "--trusted-proxy"};
+                                            "--library",         "--trusted-proxy",
+                                            "--game"};
 const std::set<std::string> flagOptions = {"--demo", "--help", "--version"};
 } // namespace
 
@@ -63,7 +64,7 @@ std::string usageText() {
            "  velmora-service add-member [--db FILE|URI] ACCOUNT [PASSWORD]\n"
            "  velmora-service add-rebate [--db FILE|URI] MEMBER FROM_ACCOUNT AMOUNT\n"
            "  velmora-service withdrawals [--db FILE|URI] [--approve ID | --reject ID]\n"
-           "  velmora-service backtest [--db FILE|URI] [--library N]\n"
+           "  velmora-service backtest [--db FILE|URI] [--library N] [--game original|current]\n"
            "  velmora-service --version\n"
            "PORT 0 picks a free port. The default database is " +
            defaultDatabasePath() +

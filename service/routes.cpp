@@ -5,6 +5,7 @@
 #include "service/page_handlers.h"
 #include "service/prediction_commitments.h"
 #include "service/reply.h"
+#include "service/v2_routes.h"
 #include "service/wallet_handlers.h"
 
 namespace velmora::service {
@@ -74,6 +75,7 @@ void registerRoutes(Router& router, ServiceContext& context) {
                                 context, Query::parse(request.target, request.clientAddress)));
     });
     registerPageRoutes(router, context);
+    registerVersion2Routes(router, context);
 }
 
 } // namespace velmora::service

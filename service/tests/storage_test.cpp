@@ -120,7 +120,7 @@ TEST_P(Storage, MigrationsAreAppliedOnceAndADatabaseOfANewerServiceIsRefused) {
     Connection connection(target());
     prepareDatabase(connection);
     prepareDatabase(connection);
-    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2}));
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(countOf(connection, "SELECT count(*) FROM meta"), 1);
 
     connection.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (99, 'later')");
@@ -146,7 +146,7 @@ TEST_P(Storage, InstancesStartingTogetherApplyEachMigrationOnce) {
     }
     EXPECT_EQ(failures, 0);
     Connection connection(target());
-    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2}));
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_P(Storage, WithdrawalsRacingForTheWholeBalanceAcceptExactlyOne) {
@@ -235,7 +235,7 @@ TEST(SqliteUpgrade, AFileOfTheEarlierSchemaIsTakenOverWithItsData) {
     }
     Connection connection(path);
     prepareDatabase(connection);
-    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2}));
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(countOf(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                   "name IN ('rebates_by_member', 'withdrawals_by_member')"),
               2);
