@@ -91,7 +91,7 @@ std::string text(const Json& object, const char* name) {
     return value.get<std::string>();
 }
 
-int integer(const Json& value, const std::string& what) {
+int integerValue(const Json& value, const std::string& what) {
     if (!value.is_number_integer()) {
         throw Refusal(what + " is not an integer");
     }
@@ -103,7 +103,7 @@ int integer(const Json& value, const std::string& what) {
 }
 
 int integer(const Json& object, const char* name) {
-    return integer(field(object, name), std::string("the field \"") + name + "\"");
+    return integerValue(field(object, name), std::string("the field \"") + name + "\"");
 }
 
 const Json& array(const Json& object, const char* name) {
@@ -150,7 +150,7 @@ std::string period(const Json& object, const char* name, Game of) {
 }
 
 int number(Game of, int position, const Json& value) {
-    const int read = integer(value, "a number of position " + std::to_string(position + 1));
+    const int read = integerValue(value, "a number of position " + std::to_string(position + 1));
     if (!inRange(of, position, read)) {
         throw Refusal("the number " + std::to_string(read) + " is out of range for position " +
                       std::to_string(position + 1));
@@ -294,7 +294,7 @@ ReadResult<GamesReply> readGamesReply(std::string_view body) {
                               "\" is listed twice");
             }
             for (const Json& months : array(entry, "libraries")) {
-                const int library = integer(months, "a library");
+                const int library = integerValue(months, "a library");
                 if (library < minLibrary || library > maxLibrary) {
                     throw Refusal("the library " + std::to_string(library) + " is not 1 to 36");
                 }

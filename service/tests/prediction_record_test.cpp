@@ -1,7 +1,11 @@
 // Commitments to served predictions, the record request and the backtest, over real HTTP and on
 // the real official history the repository carries.
 #include "record/commitment.h"
+#include "protocol/recommendation_text.h"
 #include "service/backtest.h"
+#include "service/draw_numbers.h"
+#include "service/game_backtest.h"
+#include "service/game_recommendation.h"
 #include "service/draws_import.h"
 #include "service/predictions.h"
 #include "service/schema.h"
@@ -184,6 +188,53 @@ TEST_F(Backtest, PredictsWhatTheServiceWouldHaveServed) {
     }
 }
 
+// The current game on its 664 official draws (20101-25028): the selected numbers hit as often as
+// chance lets them. The figures are those of the README's table.
+TEST_F(Backtest, CurrentGameSelectedNumbersStayWithinTheRangeOfChance) {
+    const auto current = allDrawsOldestFirst(*connection, Game::current);
+    ASSERT_EQ(current.size(), 664u);
+    EXPECT_EQ(current.front().period, "20101");
+    EXPECT_EQ(current.back().period, "25028");
+    struct Case {
+        int months;
+        int frontHits; // of 6 x 663 positions, chance 1/10
+        int lastHits;  // of 663, chance 1/15
+    };
+    for (const Case c : {Case{1, 393, 38}, Case{36, 390, 57}}) {
+        SCOPED_TRACE(c.months);
+        const auto score =
+            scoreGameBacktest(Game::current, backtestPredictions(current, c.months));
+        ASSERT_EQ(score.draws, 663);
+        EXPECT_EQ(score.front.positions, 6 * 663);
+        EXPECT_EQ(score.front.selectedHits, c.frontHits);
+        EXPECT_EQ(score.last.selectedHits, c.lastHits);
+        const auto front = chanceRange999(score.front.positions, 0.1);
+        const auto last = chanceRange999(score.last.positions, 1.0 / 15);
+        EXPECT_GT(score.front.selectedHits, front[0]);
+        EXPECT_LT(score.front.selectedHits, front[1]);
+        EXPECT_GT(score.last.selectedHits, last[0]);
+        EXPECT_LT(score.last.selectedHits, last[1]);
+        EXPECT_DOUBLE_EQ(score.last.levelChance(3), 4.0 / 15);
+    }
+}
+
+// The rule written once for both games gives the original game exactly its original text.
+TEST_F(Backtest, TheGameRuleGivesTheOriginalTextForTheOriginalGame) {
+    for (const int months : {1, 36}) {
+        for (const std::size_t target : {std::size_t(30), std::size_t(1500), draws.size() - 1}) {
+            const auto library = libraryEndingWith(*connection, draws[target], months);
+            std::vector<protocol::Numbers> numbers;
+            for (const Draw& draw : library) {
+                numbers.push_back(*drawNumbers(draw));
+            }
+            EXPECT_EQ(protocol::canonicalRecommendationText(
+                          Game::original, recommendGame(Game::original, numbers)),
+                      predictFrom(*connection, draws[target], months))
+                << "months " << months << ", target " << target;
+        }
+    }
+}
+
 TEST_P(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
     testing::ServiceProcess service(velmora::testing::withImportedDraws(VELMORA_REPOSITORY_DRAWS));
     const auto result = service.run({"backtest", "--library", "3"});
@@ -194,6 +245,17 @@ TEST_P(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
     EXPECT_NE(result.out.find("selected digits: "), std::string::npos);
     EXPECT_NE(result.out.find("level four: "), std::string::npos);
     EXPECT_EQ(service.run({"backtest", "--library", "37"}).exitStatus, 2);
+    const auto current = service.run({"backtest", "--game", "current", "--library", "1"});
+    ASSERT_EQ(current.exitStatus, 0) << current.err;
+    EXPECT_NE(current.out.find("backtest of the current game's 1-month library over 663 draws "
+                               "(20102 to 25028)"),
+              std::string::npos)
+        << current.out;
+    EXPECT_NE(current.out.find("front selected numbers: 393 hits of 3978 positions"),
+              std::string::npos);
+    EXPECT_NE(current.out.find("last selected numbers: 38 hits of 663 positions"),
+              std::string::npos);
+    EXPECT_EQ(service.run({"backtest", "--game", "later"}).exitStatus, 2);
 }
 
 VELMORA_ON_EACH_ENGINE(PredictionRecord);
