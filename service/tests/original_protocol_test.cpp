@@ -5,6 +5,8 @@
 //
 // To record the replies again (only when a change of a reply is intended):
 //   VELMORA_RECORD_ORIGINAL_REPLIES=1 build/release/service/tests/service_original_protocol_tests
+#include "protocol/v2_messages.h"
+#include "record/commitment.h"
 #include "service_engines.h"
 #include "service_http.h"
 
@@ -127,6 +129,51 @@ TEST_P(OriginalProtocol, RepliesAreTheRecordedOnesByteForByte) {
         ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
         EXPECT_EQ(body, fileText(fixture)) << replyCase.target;
     }
+}
+
+// The same service through protocol version 2: both games of the official file kept apart, and
+// the original game's prediction the same fixed text and digest through either protocol.
+TEST_P(OriginalProtocol, Version2ServesBothGamesOfTheOfficialFile) {
+    const auto games = protocol::readGamesReply(testing::get(*service, "/v2/").body);
+    ASSERT_TRUE(games) << games.problem;
+    ASSERT_EQ(games.value->games.size(), 2u);
+    EXPECT_EQ(games.value->games[0].latestPeriod, "20100");
+    EXPECT_EQ(games.value->games[0].nextPeriod, "20101");
+    EXPECT_EQ(games.value->games[1].latestPeriod, "25028");
+    EXPECT_EQ(games.value->games[1].nextPeriod, "25029");
+
+    const auto draws = protocol::readDrawsReply(
+        testing::get(*service, "/v2/games/current/draws?library=36").body);
+    ASSERT_TRUE(draws) << draws.problem;
+    ASSERT_GT(draws.value->draws.size(), 300u);
+    EXPECT_EQ(draws.value->draws.front().period, "25028");
+    EXPECT_EQ(draws.value->draws.front().numbers, (protocol::Numbers{3, 4, 1, 6, 9, 7, 3}));
+    EXPECT_EQ(draws.value->draws[1].numbers[6], 12);
+
+    const std::string currentTarget = "/v2/games/current/recommendation?library=1";
+    const auto current = testing::get(*service, currentTarget);
+    const auto recommendation = protocol::readRecommendationReply(current.body);
+    ASSERT_TRUE(recommendation) << recommendation.problem;
+    EXPECT_EQ(recommendation.value->period, "25029");
+    EXPECT_EQ(recommendation.value->basedOnPeriod, "25028");
+    const auto& last = recommendation.value->advice.positions[6];
+    EXPECT_EQ(last.levels[2].size() + last.levels[3].size(), 8u);
+    EXPECT_EQ(testing::get(*service, currentTarget).body, current.body); // fixed
+    EXPECT_EQ(protocol::readRecordReply(
+                  testing::get(*service, "/v2/games/current/record?library=1").body)
+                  .value->entries.size(),
+              0u);
+
+    const auto v1 = testing::get(*service, lotteryTarget("12", true)).body;
+    const auto v2 = protocol::readRecommendationReply(
+        testing::get(*service, "/v2/games/original/recommendation?library=12").body);
+    ASSERT_TRUE(v2) << v2.problem;
+    EXPECT_EQ(protocol::canonicalRecommendationText(protocol::Game::original, v2.value->advice),
+              withoutCommitment(v1));
+    const auto commitment = parseCommitmentRecord(v1.substr(v1.rfind('|') + 1));
+    ASSERT_TRUE(commitment) << v1;
+    EXPECT_EQ(v2.value->commitment, commitment->digest);
+    EXPECT_EQ(v2.value->period, commitment->period);
 }
 
 VELMORA_ON_EACH_ENGINE(OriginalProtocol);

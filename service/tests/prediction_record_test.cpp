@@ -2,6 +2,7 @@
 // the real official history the repository carries.
 #include "record/commitment.h"
 #include "protocol/recommendation_text.h"
+#include "protocol/v2_messages.h"
 #include "service/backtest.h"
 #include "service/draw_numbers.h"
 #include "service/game_backtest.h"
@@ -111,16 +112,33 @@ TEST_P(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
 TEST_P(PredictionRecord, ADemoStartedOnALaterDayDrawsTheDaysItMissed) {
     velmora::testing::ServiceProcess service(velmora::testing::withDemo());
     const std::string before = get(service, lotteryTarget("1", false)).body;
+    const std::string currentDraws = "/v2/games/current/draws?library=36";
+    const std::string currentBefore = get(service, currentDraws).body;
     ASSERT_EQ(get(service, recordTarget + "?sc=1&n=1000").body.substr(0, 8), "zj*1*40|");
+    // The demo has the current game too: 36 months of its draws and the record of its library.
+    const auto draws = protocol::readDrawsReply(currentBefore);
+    ASSERT_TRUE(draws) << draws.problem;
+    EXPECT_GT(draws.value->draws.size(), 400u);
+    EXPECT_EQ(splitText(splitText(before, '|').front(), '*').front(),
+              draws.value->draws.front().period);
+    EXPECT_EQ(
+        protocol::readRecordReply(get(service, "/v2/games/current/record?library=1&count=1000").body)
+            .value->entries.size(),
+        40u);
     service.kill();
     {
-        // As if the demo had last run before its three newest draws.
+        // As if the demo had last run before the three newest draws of each game.
         Connection connection(service.databasePath());
-        connection.execute("DELETE FROM draws WHERE period IN (SELECT period FROM draws ORDER "
-                           "BY draw_date DESC LIMIT 3)");
+        for (const char* game : {"original", "current"}) {
+            connection.execute((std::string("DELETE FROM draws WHERE game = '") + game +
+                                "' AND period IN (SELECT period FROM draws WHERE game = '" + game +
+                                "' ORDER BY draw_date DESC LIMIT 3)")
+                                   .c_str());
+        }
     }
     service.start();
     EXPECT_EQ(get(service, lotteryTarget("1", false)).body, before);
+    EXPECT_EQ(get(service, currentDraws).body, currentBefore);
 }
 
 // The official seven-digit history, oldest first, from the file the repository carries.
