@@ -171,6 +171,13 @@ TEST_P(Version2, RequestsOutsideTheRulesGetAJsonErrorAndStoreNothing) {
     EXPECT_EQ(testing::storedColumn(service, "SELECT COUNT(*) FROM predictions"),
               std::vector<std::string>{"0"});
     EXPECT_EQ(testing::get(service, "/v2/games/current").status, 404);
+    // Replies and errors alike are JSON in UTF-8.
+    httplib::Client client("http://" + service.hostPort());
+    for (const char* target : {"/v2/", "/v2/games/other/draws?library=1"}) {
+        const auto reply = client.Get(target);
+        ASSERT_TRUE(reply) << target;
+        EXPECT_EQ(reply->get_header_value("Content-Type"), protocol::jsonContentType) << target;
+    }
     std::filesystem::remove_all(folder);
 }
 
