@@ -1,8 +1,10 @@
-// The results-file importer: an accepted line is a draw of seven digits in the old game's years,
+// The results-file importer: an accepted line is a draw of seven numbers in its game's ranges
+// (the original game up to period 20100, the current one from 20101),
 // every line is either imported, already present or refused with its line number, and importing
 // the same file again imports nothing.
 #include "fuzz/fuzz_support.h"
 #include "service/calendar.h"
+#include "service/draw_numbers.h"
 #include "service/draws_import.h"
 #include "service/schema.h"
 
@@ -32,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParsedDrawLine first = parseDrawLine(std::string_view(body).substr(0, lineEnd));
     if (first.draw) {
         FUZZ_CHECK(first.refusal.empty());
-        FUZZ_CHECK(first.draw->digits.size() == 7);
-        FUZZ_CHECK(std::all_of(first.draw->digits.begin(), first.draw->digits.end(),
-                               [](char c) { return c >= '0' && c <= '9'; }));
+        FUZZ_CHECK(storedNumbers(first.draw->game, first.draw->digits));
+        FUZZ_CHECK((first.draw->game == Game::current) == (first.draw->period >= "20101"));
         FUZZ_CHECK(isPeriod(first.draw->period) && parseDate(first.draw->date));
     } else {
         FUZZ_CHECK(!first.refusal.empty());

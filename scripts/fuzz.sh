@@ -34,6 +34,7 @@ dictionary_of() {
     saved_*) echo saved ;;
     skin_*) echo skin ;;
     service_*) echo service ;;
+    protocol_*) echo protocol ;;
   esac
 }
 

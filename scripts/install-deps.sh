@@ -8,6 +8,7 @@ packages=(
   qt6-base-private-dev libxcb1-dev  # the tests: window-system events, and an X client for Xvfb
   libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
   libpq-dev postgresql  # the service on PostgreSQL; its tests start a throw-away cluster
+  nlohmann-json3-dev  # the JSON of protocol version 2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   tinyproxy xvfb xauth curl fonts-noto-cjk

@@ -1,7 +1,7 @@
 #include "service/backtest.h"
 
 #include "service/calendar.h"
-#include "service/recommendation.h"
+#include "service/predictions.h"
 
 #include <cstdio>
 #include <ostream>
@@ -30,23 +30,24 @@ std::vector<BacktestPrediction> backtestPredictions(const std::vector<Draw>& dra
         // The library: the draws after the same day `months` months earlier, up to `newest`.
         const std::string start =
             formatDate(monthsBefore(parseDate(newest.date).value_or(Date{}), months));
-        std::vector<std::string> library;
+        std::vector<Draw> library;
         for (std::size_t i = target; i-- > 0 && drawsOldestFirst[i].date > start;) {
-            library.push_back(drawsOldestFirst[i].digits);
+            library.push_back(drawsOldestFirst[i]);
         }
         predictions.push_back({drawsOldestFirst[target].period, newest.period,
-                               recommendationReply(recommend(library)),
+                               predictionText(newest.game, library),
                                drawsOldestFirst[target].digits});
     }
     return predictions;
 }
 
-std::vector<Draw> allDrawsOldestFirst(Connection& connection) {
-    auto query = connection.prepare(
-        "SELECT period, draw_date, digits, note FROM draws ORDER BY draw_date, period");
+std::vector<Draw> allDrawsOldestFirst(Connection& connection, Game game) {
+    auto query = connection.prepare("SELECT period, draw_date, digits, note FROM draws "
+                                    "WHERE game = ?1 ORDER BY draw_date, period");
+    query.bind(1, protocol::gameName(game));
     std::vector<Draw> draws;
     while (query.step()) {
-        draws.push_back({query.text(0), query.text(1), query.text(2), query.text(3)});
+        draws.push_back({query.text(0), query.text(1), query.text(2), query.text(3), game});
     }
     return draws;
 }

@@ -18,11 +18,12 @@ struct BacktestPrediction {
     std::string digits;        // what was drawn
 };
 
-// `drawsOldestFirst`: the whole history. Draw i is predicted from the library of `months`
-// months that ends with draw i - 1, as the service serves it; the first draw has no prediction.
+// `drawsOldestFirst`: the whole history of one game. Draw i is predicted from the library of
+// `months` months that ends with draw i - 1, as the service serves it; the first draw has no
+// prediction.
 std::vector<BacktestPrediction> backtestPredictions(const std::vector<Draw>& drawsOldestFirst,
                                                     int months);
-std::vector<Draw> allDrawsOldestFirst(Connection& connection);
+std::vector<Draw> allDrawsOldestFirst(Connection& connection, Game game = Game::original);
 
 // The comparison with chance, as the backtest command prints it.
 void printBacktest(std::ostream& out, const std::vector<BacktestPrediction>& predictions,

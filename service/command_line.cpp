@@ -14,7 +14,7 @@ const std::set<std::string> valueOptions = {"--listen",          "--db",
                                             "--keep-alive",      "--max-header-bytes",
                                             "--listen-backlog",  "--login-lock-seconds",
                                             "--library",         "--trusted-proxy",
-                                            "--ipv6-prefix"};
+                                            "--ipv6-prefix",     "--game"};
 const std::set<std::string> flagOptions = {"--demo", "--help", "--version"};
 } // namespace
 
@@ -65,7 +65,7 @@ std::string usageText() {
            "  velmora-service add-member [--db FILE|URI] ACCOUNT [PASSWORD]\n"
            "  velmora-service add-rebate [--db FILE|URI] MEMBER FROM_ACCOUNT AMOUNT\n"
            "  velmora-service withdrawals [--db FILE|URI] [--approve ID | --reject ID]\n"
-           "  velmora-service backtest [--db FILE|URI] [--library N]\n"
+           "  velmora-service backtest [--db FILE|URI] [--library N] [--game original|current]\n"
            "  velmora-service --version\n"
            "PORT 0 picks a free port. The default database is " +
            defaultDatabasePath() +

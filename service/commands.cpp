@@ -4,6 +4,7 @@
 #include "service/client_address.h"
 #include "service/database.h"
 #include "service/draws_import.h"
+#include "service/game_backtest.h"
 #include "service/lottery_handlers.h"
 #include "service/members.h"
 #include "service/money.h"
@@ -309,8 +310,19 @@ int backtestCommand(const CommandLine& line) {
             return exitUsage;
         }
     }
+    const std::string gameText = line.option("--game").value_or("original");
+    const auto game = protocol::gameFromName(gameText);
+    if (!game) {
+        std::cerr << "velmora-service backtest: --game takes current or original\n";
+        return exitUsage;
+    }
     auto connection = openDatabase(line);
-    printBacktest(std::cout, backtestPredictions(allDrawsOldestFirst(*connection), months), months);
+    const auto predictions = backtestPredictions(allDrawsOldestFirst(*connection, *game), months);
+    if (*game == Game::original) {
+        printBacktest(std::cout, predictions, months);
+    } else {
+        printGameBacktest(std::cout, *game, predictions, months);
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "service/demo_seed.h"
 
 #include "service/calendar.h"
+#include "service/draw_numbers.h"
 #include "service/draws.h"
 #include "service/members.h"
 #include "service/prediction_commitments.h"
@@ -34,14 +35,29 @@ std::string simulatedDigits(const Date& day) {
     return digits;
 }
 
-// Simulated draws on the draw days after `start` up to `end`.
-void insertSimulatedDraws(Connection& connection, const Date& start, const Date& end) {
+// The current game's numbers of a day: from a stream of its own, so they are not the original
+// game's digits of the same day.
+std::string simulatedCurrentNumbers(const Date& day) {
+    std::uint64_t state = static_cast<std::uint64_t>(daysSinceEpoch(day)) * 7919u + 20201016u;
+    protocol::Numbers numbers{};
+    for (int position = 0; position < protocol::gamePositions; ++position) {
+        state = mix(state);
+        numbers[static_cast<std::size_t>(position)] = static_cast<int>(
+            state % static_cast<std::uint64_t>(protocol::numberCount(Game::current, position)));
+    }
+    return storedCharacters(numbers);
+}
+
+// Simulated draws of `game` on the draw days after `start` up to `end`.
+void insertSimulatedDraws(Connection& connection, const Date& start, const Date& end,
+                          Game game = Game::original) {
     for (Date day = addDays(start, 1); day <= end; day = addDays(day, 1)) {
         if (isDrawDay(day)) {
-            insertDraw(
-                connection,
-                Draw{calendarPeriod(day), formatDate(day), simulatedDigits(day), simulatedNote},
-                true);
+            const std::string numbers =
+                game == Game::original ? simulatedDigits(day) : simulatedCurrentNumbers(day);
+            insertDraw(connection,
+                       Draw{calendarPeriod(day), formatDate(day), numbers, simulatedNote, game},
+                       true);
         }
     }
 }
@@ -62,17 +78,30 @@ void seedDraws(Connection& connection, int defaultLibraryMonths) {
     transaction.commit();
 }
 
+// The current game's history: the same 36 months of draw days, and the record of its default
+// library. A demo database from before the game was known gets it on its next start.
+void seedCurrentGame(Connection& connection, int defaultLibraryMonths) {
+    const Date end = addDays(today(), -1);
+    {
+        Transaction transaction(connection);
+        insertSimulatedDraws(connection, monthsBefore(end, demoMonths), end, Game::current);
+        advanceDrawsGeneration(connection);
+        transaction.commit();
+    }
+    seedPredictionRecord(connection, defaultLibraryMonths, demoRecordDraws, Game::current);
+}
+
 // A demo started again on a later day draws the days it missed, so the predictions it served
 // meanwhile can be checked against their draws.
-void drawMissedDays(Connection& connection) {
-    const auto newest = latestDraw(connection);
+void drawMissedDays(Connection& connection, Game game) {
+    const auto newest = latestDraw(connection, game);
     const auto newestDate = newest ? parseDate(newest->date) : std::nullopt;
     const Date end = addDays(today(), -1);
     if (!newestDate || newest->note != simulatedNote || *newestDate >= end) {
         return;
     }
     Transaction transaction(connection);
-    insertSimulatedDraws(connection, *newestDate, end);
+    insertSimulatedDraws(connection, *newestDate, end, game);
     advanceDrawsGeneration(connection);
     transaction.commit();
 }
@@ -94,11 +123,16 @@ bool isEmpty(Connection& connection, const char* countSql) {
 } // namespace
 
 void seedDemo(Connection& connection, int defaultLibraryMonths) {
-    if (isEmpty(connection, "SELECT COUNT(*) FROM draws")) {
+    if (isEmpty(connection, "SELECT COUNT(*) FROM draws WHERE game = 'original'")) {
         seedDraws(connection, defaultLibraryMonths);
         seedPredictionRecord(connection, defaultLibraryMonths, demoRecordDraws);
     } else {
-        drawMissedDays(connection);
+        drawMissedDays(connection, Game::original);
+    }
+    if (isEmpty(connection, "SELECT COUNT(*) FROM draws WHERE game = 'current'")) {
+        seedCurrentGame(connection, defaultLibraryMonths);
+    } else {
+        drawMissedDays(connection, Game::current);
     }
     if (isEmpty(connection, "SELECT COUNT(*) FROM members")) {
         seedMember(connection);

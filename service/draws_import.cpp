@@ -1,6 +1,9 @@
 #include "service/draws_import.h"
 
 #include "service/calendar.h"
+#include "service/draw_numbers.h"
+
+#include <charconv>
 
 #include <stdexcept>
 
@@ -11,6 +14,17 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // From period 20101 (2020-10-16) the game has six positions 0-9 and a last one 0-14; its draws
 // are another game even when the last number happens to be a single digit.
 constexpr std::string_view firstDateOfChangedGame = "2020-10-16";
+
+// Decimal without sign or leading zeros.
+std::optional<int> plainNumber(std::string_view text) {
+    if (text.empty() || text.size() > 2 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? std::optional(number)
+                                                                     : std::nullopt;
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
@@ -70,27 +84,30 @@ ParsedDrawLine parseDrawLine(std::string_view line) {
     if (period.substr(0, 2) != formatDate(*date).substr(2, 2)) {
         return refuse("period " + period + " does not belong to the year of " + formatDate(*date));
     }
-    if (formatDate(*date) >= firstDateOfChangedGame) {
+    const Game game = period >= protocol::firstCurrentPeriod ? Game::current : Game::original;
+    if ((game == Game::current) != (formatDate(*date) >= firstDateOfChangedGame)) {
         return refuse("period " + period + " (" + formatDate(*date) +
-                      ") belongs to the game as changed at period 20101, whose last position "
-                      "runs 0-14, not to the seven one-digit positions");
+                      ") does not fit the game change: periods up to 20100 were drawn before " +
+                      std::string(firstDateOfChangedGame) + ", periods from 20101 on or after it");
     }
     const auto numbers = split(fields[2], ' ', true);
-    if (numbers.size() != 7) {
+    if (numbers.size() != protocol::gamePositions) {
         return refuse("period " + period + " has " + std::to_string(numbers.size()) +
                       " numbers, not 7");
     }
-    std::string digits;
-    for (std::size_t position = 0; position < numbers.size(); ++position) {
-        const auto number = numbers[position];
-        if (number.size() != 1 || number[0] < '0' || number[0] > '9') {
+    protocol::Numbers drawn{};
+    for (int position = 0; position < protocol::gamePositions; ++position) {
+        const auto text = numbers[static_cast<std::size_t>(position)];
+        const auto number = plainNumber(text);
+        if (!number || !protocol::inRange(game, position, *number)) {
             return refuse("period " + period + ": position " + std::to_string(position + 1) +
-                          " holds " + std::string(number) +
-                          ", which is not one digit 0-9 (seven one-digit positions only)");
+                          " holds " + std::string(text) + ", which is not a number 0-" +
+                          std::to_string(protocol::numberCount(game, position) - 1) +
+                          " (the " + std::string(protocol::gameName(game)) + " game)");
         }
-        digits += number[0];
+        drawn[static_cast<std::size_t>(position)] = *number;
     }
-    return {Draw{period, formatDate(*date), digits, formatDate(*date)}, {}};
+    return {Draw{period, formatDate(*date), storedCharacters(drawn), formatDate(*date), game}, {}};
 }
 
 ImportReport importDraws(Connection& connection, std::istream& input) {

@@ -1,7 +1,8 @@
 #pragma once
 // Import of the official results layout: a header "开奖时间,期号,中奖号码", then one draw a line
-// with its date, its period and the seven numbers separated by spaces. Only draws whose seven
-// positions each hold one digit fit the service; the others are refused one by one.
+// with its date, its period and the seven numbers separated by spaces. Periods up to 20100 are
+// the original game (seven numbers 0-9), from 20101 (drawn from 2020-10-16) the current game
+// (six numbers 0-9 and a last one 0-14); a line that fits neither is refused with its reason.
 #include "service/database.h"
 #include "service/draws.h"
 

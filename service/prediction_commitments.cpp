@@ -1,6 +1,7 @@
 #include "service/prediction_commitments.h"
 
 #include "net/encoding.h"
+#include "protocol/game_commitment.h"
 #include "record/commitment.h"
 #include "service/lottery_handlers.h"
 #include "service/predictions.h"
@@ -47,57 +48,69 @@ std::string drawTimeOf(const std::string& drawDate) {
 
 namespace {
 // Inside the caller's transaction.
-std::string fixPredictionWithin(Connection& connection, const std::string& targetPeriod, int months,
-                                const std::string& basedOnPeriod, const std::string& text) {
-    storePrediction(connection, targetPeriod, months, basedOnPeriod, text);
+FixedPrediction fixPredictionWithin(Connection& connection, Game game,
+                                    const std::string& targetPeriod, int months,
+                                    const std::string& basedOnPeriod, const std::string& text) {
+    const std::string gameText(protocol::gameName(game));
+    storePrediction(connection, targetPeriod, months, basedOnPeriod, text, game);
     const int newCommitments =
         connection
-            .prepare("INSERT INTO prediction_nonces (target_period, months, nonce) "
-                     "VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING")
-            .bind(1, targetPeriod)
-            .bind(2, months)
-            .bind(3, newNonceHex())
-            .run();
+        .prepare("INSERT INTO prediction_nonces (target_period, months, nonce, game) "
+                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING")
+        .bind(1, targetPeriod)
+        .bind(2, months)
+        .bind(3, newNonceHex())
+        .bind(4, gameText)
+        .run();
     if (newCommitments > 0) {
         advanceRecordGeneration(connection); // the public record pages change
     }
-    auto stored =
-        connection.prepare("SELECT p.reply, n.nonce FROM predictions p JOIN prediction_nonces n ON "
-                           "n.target_period = p.target_period AND n.months = p.months "
-                           "WHERE p.target_period = ?1 AND p.months = ?2");
-    stored.bind(1, targetPeriod).bind(2, months);
+    auto stored = connection.prepare(
+        "SELECT p.reply, n.nonce, p.based_on_period FROM predictions p JOIN prediction_nonces n "
+        "ON n.game = p.game AND n.target_period = p.target_period AND n.months = p.months "
+        "WHERE p.game = ?3 AND p.target_period = ?1 AND p.months = ?2");
+    stored.bind(1, targetPeriod).bind(2, months).bind(3, gameText);
     if (!stored.step()) {
         throw DatabaseError("the fixed prediction of " + targetPeriod + " is missing");
     }
-    const std::string fixedText = stored.text(0);
-    const auto nonce = nonceFromHex(stored.text(1));
+    FixedPrediction fixed{targetPeriod, stored.text(2), stored.text(0), {}};
+    const auto nonce = protocol::commitmentNonceFromHex(stored.text(1));
     if (!nonce) {
         throw DatabaseError("the nonce of " + targetPeriod + " is not 16 bytes of hex");
     }
-    return fixedText + "|" +
-           commitmentRecordText(
-               {commitmentDigest(targetPeriod, months, fixedText, *nonce), targetPeriod});
+    fixed.digest = protocol::gameCommitmentDigest(game, targetPeriod, months, fixed.text, *nonce);
+    return fixed;
 }
 } // namespace
 
-std::string fixPrediction(Connection& connection, const std::string& targetPeriod, int months,
-                          const std::string& basedOnPeriod, const std::string& text) {
+FixedPrediction fixGamePrediction(Connection& connection, Game game,
+                                  const std::string& targetPeriod, int months,
+                                  const std::string& basedOnPeriod, const std::string& text) {
     return retryingConflicts([&] {
         Transaction transaction(connection);
-        std::string reply =
-            fixPredictionWithin(connection, targetPeriod, months, basedOnPeriod, text);
+        FixedPrediction fixed =
+            fixPredictionWithin(connection, game, targetPeriod, months, basedOnPeriod, text);
         transaction.commit();
-        return reply;
+        return fixed;
     });
 }
 
-std::vector<RecordRow> predictionRecord(Connection& connection, int months, int count) {
+std::string fixPrediction(Connection& connection, const std::string& targetPeriod, int months,
+                          const std::string& basedOnPeriod, const std::string& text) {
+    const FixedPrediction fixed =
+        fixGamePrediction(connection, Game::original, targetPeriod, months, basedOnPeriod, text);
+    return fixed.text + "|" + commitmentRecordText({fixed.digest, fixed.period});
+}
+
+std::vector<RecordRow> predictionRecord(Connection& connection, int months, int count,
+                                        Game game) {
     auto query = connection.prepare(
         "SELECT p.target_period, d.draw_date, p.reply, n.nonce, d.digits FROM predictions p "
-        "JOIN prediction_nonces n ON n.target_period = p.target_period AND n.months = p.months "
-        "JOIN draws d ON d.period = p.target_period "
-        "WHERE p.months = ?1 ORDER BY d.draw_date DESC, d.period DESC LIMIT ?2");
-    query.bind(1, months).bind(2, count);
+        "JOIN prediction_nonces n ON n.game = p.game AND n.target_period = p.target_period AND "
+        "n.months = p.months "
+        "JOIN draws d ON d.game = p.game AND d.period = p.target_period "
+        "WHERE p.game = ?3 AND p.months = ?1 ORDER BY d.draw_date DESC, d.period DESC LIMIT ?2");
+    query.bind(1, months).bind(2, count).bind(3, protocol::gameName(game));
     std::vector<RecordRow> rows;
     while (query.step()) {
         rows.push_back({query.text(0), query.text(1), query.text(2), query.text(3), query.text(4)});
@@ -121,15 +134,15 @@ std::string predictionRecordReply(ServiceContext& context, const Query& query) {
     return reply;
 }
 
-void seedPredictionRecord(Connection& connection, int months, int count) {
+void seedPredictionRecord(Connection& connection, int months, int count, Game game) {
     Transaction transaction(connection);
-    auto newest = latestDraw(connection);
+    auto newest = latestDraw(connection, game);
     for (int i = 0; newest && i < count; ++i) {
         const auto before = drawBefore(connection, *newest);
         if (!before) {
             break;
         }
-        fixPredictionWithin(connection, newest->period, months, before->period,
+        fixPredictionWithin(connection, game, newest->period, months, before->period,
                             predictFrom(connection, *before, months));
         newest = before;
     }

@@ -22,8 +22,19 @@ inline constexpr int maxRecordCount = 1000;
 
 std::string drawTimeOf(const std::string& drawDate);
 
-// Stores `text` as the prediction for the period unless one is stored already, gives it a
-// nonce unless it has one, and returns the stored text followed by its commitment record.
+struct FixedPrediction {
+    std::string period; // the period it is for
+    std::string basedOnPeriod;
+    std::string text;   // as stored the first time it was served
+    std::string digest; // its commitment (protocol/game_commitment.h)
+};
+
+// Stores `text` as the game's prediction for the period and library unless one is stored
+// already, gives it a nonce unless it has one, and returns what is stored with its commitment.
+FixedPrediction fixGamePrediction(Connection& connection, Game game,
+                                  const std::string& targetPeriod, int months,
+                                  const std::string& basedOnPeriod, const std::string& text);
+// The original game's: the stored text followed by its commitment record.
 std::string fixPrediction(Connection& connection, const std::string& targetPeriod, int months,
                           const std::string& basedOnPeriod, const std::string& text);
 
@@ -32,16 +43,18 @@ struct RecordRow {
     std::string drawDate;
     std::string text;
     std::string nonceHex;
-    std::string digits;
+    std::string digits; // the stored characters of the draw (service/draw_numbers.h)
 };
-// The fixed predictions of the library whose period has been drawn, newest draw first.
-std::vector<RecordRow> predictionRecord(Connection& connection, int months, int count);
+// The game's fixed predictions of the library whose period has been drawn, newest draw first.
+std::vector<RecordRow> predictionRecord(Connection& connection, int months, int count,
+                                        Game game = Game::original);
 
 // "zj*LIBRARY*COUNT", then "PERIOD*DRAW_TIME*TEXT_BASE64*NONCE_HEX*DIGITS" per row, joined by "|".
 std::string predictionRecordReply(ServiceContext& context, const Query& query);
 
 // Demo data: the predictions the service would have fixed for the last `count` draws, each from
 // the draws before it.
-void seedPredictionRecord(Connection& connection, int months, int count);
+void seedPredictionRecord(Connection& connection, int months, int count,
+                          Game game = Game::original);
 
 } // namespace velmora::service

@@ -6,6 +6,7 @@
 #include "service/prediction_commitments.h"
 #include "service/record_routes.h"
 #include "service/reply.h"
+#include "service/v2_routes.h"
 #include "service/wallet_handlers.h"
 
 namespace velmora::service {
@@ -81,6 +82,7 @@ void registerRoutes(Router& router, ServiceContext& context) {
     });
     registerPageRoutes(router, context);
     registerRecordRoutes(router, context);
+    registerVersion2Routes(router, context);
 }
 
 } // namespace velmora::service

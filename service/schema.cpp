@@ -159,9 +159,95 @@ CREATE INDEX rebates_by_member ON rebates (member_id);
 CREATE INDEX withdrawals_by_member ON withdrawals (member_id);
 )sql";
 
+// Version 3: two games. The game is part of every key of the draws and of the fixed predictions
+// and their nonces; every row stored so far is the original game's. The tables are rebuilt
+// because neither engine changes a primary key in place.
+constexpr const char* sqliteGames = R"sql(
+CREATE TABLE game_draws (
+    game TEXT NOT NULL CHECK (game IN ('original', 'current')),
+    period TEXT NOT NULL,
+    draw_date TEXT NOT NULL,
+    digits TEXT NOT NULL CHECK (length(digits) = 7),
+    note TEXT NOT NULL,
+    simulated INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (game, period)
+);
+INSERT INTO game_draws (game, period, draw_date, digits, note, simulated)
+    SELECT 'original', period, draw_date, digits, note, simulated FROM draws;
+DROP TABLE draws;
+ALTER TABLE game_draws RENAME TO draws;
+CREATE INDEX draws_by_date ON draws (game, draw_date);
+CREATE TABLE game_predictions (
+    game TEXT NOT NULL CHECK (game IN ('original', 'current')),
+    target_period TEXT NOT NULL,
+    months INTEGER NOT NULL,
+    based_on_period TEXT NOT NULL,
+    reply TEXT NOT NULL,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    PRIMARY KEY (game, target_period, months)
+);
+INSERT INTO game_predictions (game, target_period, months, based_on_period, reply, created_at)
+    SELECT 'original', target_period, months, based_on_period, reply, created_at FROM predictions;
+DROP TABLE predictions;
+ALTER TABLE game_predictions RENAME TO predictions;
+CREATE TABLE game_prediction_nonces (
+    game TEXT NOT NULL CHECK (game IN ('original', 'current')),
+    target_period TEXT NOT NULL,
+    months INTEGER NOT NULL,
+    nonce TEXT NOT NULL CHECK (length(nonce) = 32),
+    PRIMARY KEY (game, target_period, months)
+);
+INSERT INTO game_prediction_nonces (game, target_period, months, nonce)
+    SELECT 'original', target_period, months, nonce FROM prediction_nonces;
+DROP TABLE prediction_nonces;
+ALTER TABLE game_prediction_nonces RENAME TO prediction_nonces;
+)sql";
+
+constexpr const char* postgresGames = R"sql(
+CREATE TABLE game_draws (
+    game TEXT COLLATE "C" NOT NULL CHECK (game IN ('original', 'current')),
+    period TEXT COLLATE "C" NOT NULL,
+    draw_date TEXT COLLATE "C" NOT NULL,
+    digits TEXT NOT NULL CHECK (length(digits) = 7),
+    note TEXT NOT NULL,
+    simulated INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (game, period)
+);
+INSERT INTO game_draws (game, period, draw_date, digits, note, simulated)
+    SELECT 'original', period, draw_date, digits, note, simulated FROM draws;
+DROP TABLE draws;
+ALTER TABLE game_draws RENAME TO draws;
+CREATE INDEX draws_by_date ON draws (game, draw_date);
+CREATE TABLE game_predictions (
+    game TEXT COLLATE "C" NOT NULL CHECK (game IN ('original', 'current')),
+    target_period TEXT COLLATE "C" NOT NULL,
+    months INTEGER NOT NULL,
+    based_on_period TEXT COLLATE "C" NOT NULL,
+    reply TEXT NOT NULL,
+    created_at TEXT NOT NULL DEFAULT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'),
+    PRIMARY KEY (game, target_period, months)
+);
+INSERT INTO game_predictions (game, target_period, months, based_on_period, reply, created_at)
+    SELECT 'original', target_period, months, based_on_period, reply, created_at FROM predictions;
+DROP TABLE predictions;
+ALTER TABLE game_predictions RENAME TO predictions;
+CREATE TABLE game_prediction_nonces (
+    game TEXT COLLATE "C" NOT NULL CHECK (game IN ('original', 'current')),
+    target_period TEXT COLLATE "C" NOT NULL,
+    months INTEGER NOT NULL,
+    nonce TEXT NOT NULL CHECK (length(nonce) = 32),
+    PRIMARY KEY (game, target_period, months)
+);
+INSERT INTO game_prediction_nonces (game, target_period, months, nonce)
+    SELECT 'original', target_period, months, nonce FROM prediction_nonces;
+DROP TABLE prediction_nonces;
+ALTER TABLE game_prediction_nonces RENAME TO prediction_nonces;
+)sql";
+
 const Migration migrations[] = {
     {1, sqliteBase, postgresBase},
     {2, memberMoneyIndexes, memberMoneyIndexes},
+    {3, sqliteGames, postgresGames},
 };
 
 constexpr const char* migrationsTable = R"sql(

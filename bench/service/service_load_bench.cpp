@@ -45,7 +45,8 @@ void compareWithNginx(const Endpoint& endpoint, const std::string& target, int c
     const std::string body = bodyOf(endpoint, target);
     velmora::bench::StaticFileServer nginx(body);
     const Endpoint nginxEndpoint{"127.0.0.1", nginx.port()};
-    std::printf("\nrecommendation (%zu bytes) against nginx serving the same bytes\n", body.size());
+    std::printf("\n%s (%zu bytes) against nginx serving the same bytes\n", target.c_str(),
+                body.size());
     const Result ours = drive(endpoint, target, connections, seconds);
     const Result theirs = drive(nginxEndpoint, nginx.target(), connections, seconds);
     printRow("velmora-service", ours);
@@ -236,6 +237,9 @@ int main(int argc, char** argv) {
         {"recommendation, 36-month library", index + "&kz=2"},
         {"recommendation, logged-in member",
          "/soft/qelvarin/php/index.php?zh=ZGVtbw==&mm=MTIzNDU=&sc=36&kz=2"},
+        {"v2 recommendation, current game, 36 months",
+         "/v2/games/current/recommendation?library=36"},
+        {"v2 past draws, current game, 36 months", "/v2/games/current/draws?library=36"},
     };
     std::printf("velmora-service at %s, %d connections, %.1f s per kind\n", url.c_str(),
                 connections, seconds);
@@ -246,6 +250,7 @@ int main(int argc, char** argv) {
     }
     const std::string recommendation = kinds[1].target;
     compareWithNginx(endpoint, recommendation, connections, seconds);
+    compareWithNginx(endpoint, kinds[3].target, connections, seconds);
     publicRecord(endpoint, recordPage, recommendation, connections, seconds);
     underHeldConnections(endpoint, recommendation, connections, seconds);
     if (service) {

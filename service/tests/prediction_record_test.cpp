@@ -1,7 +1,12 @@
 // Commitments to served predictions, the record request and the backtest, over real HTTP and on
 // the real official history the repository carries.
 #include "record/commitment.h"
+#include "protocol/recommendation_text.h"
+#include "protocol/v2_messages.h"
 #include "service/backtest.h"
+#include "service/draw_numbers.h"
+#include "service/game_backtest.h"
+#include "service/game_recommendation.h"
 #include "service/draws_import.h"
 #include "service/predictions.h"
 #include "service/schema.h"
@@ -107,16 +112,33 @@ TEST_P(PredictionRecord, RequestsOutsideTheRulesGetAnAnswerWithoutRecords) {
 TEST_P(PredictionRecord, ADemoStartedOnALaterDayDrawsTheDaysItMissed) {
     velmora::testing::ServiceProcess service(velmora::testing::withDemo());
     const std::string before = get(service, lotteryTarget("1", false)).body;
+    const std::string currentDraws = "/v2/games/current/draws?library=36";
+    const std::string currentBefore = get(service, currentDraws).body;
     ASSERT_EQ(get(service, recordTarget + "?sc=1&n=1000").body.substr(0, 8), "zj*1*40|");
+    // The demo has the current game too: 36 months of its draws and the record of its library.
+    const auto draws = protocol::readDrawsReply(currentBefore);
+    ASSERT_TRUE(draws) << draws.problem;
+    EXPECT_GT(draws.value->draws.size(), 400u);
+    EXPECT_EQ(splitText(splitText(before, '|').front(), '*').front(),
+              draws.value->draws.front().period);
+    EXPECT_EQ(
+        protocol::readRecordReply(get(service, "/v2/games/current/record?library=1&count=1000").body)
+            .value->entries.size(),
+        40u);
     service.kill();
     {
-        // As if the demo had last run before its three newest draws.
+        // As if the demo had last run before the three newest draws of each game.
         Connection connection(service.databasePath());
-        connection.execute("DELETE FROM draws WHERE period IN (SELECT period FROM draws ORDER "
-                           "BY draw_date DESC LIMIT 3)");
+        for (const char* game : {"original", "current"}) {
+            connection.execute((std::string("DELETE FROM draws WHERE game = '") + game +
+                                "' AND period IN (SELECT period FROM draws WHERE game = '" + game +
+                                "' ORDER BY draw_date DESC LIMIT 3)")
+                                   .c_str());
+        }
     }
     service.start();
     EXPECT_EQ(get(service, lotteryTarget("1", false)).body, before);
+    EXPECT_EQ(get(service, currentDraws).body, currentBefore);
 }
 
 // The official seven-digit history, oldest first, from the file the repository carries.
@@ -184,6 +206,53 @@ TEST_F(Backtest, PredictsWhatTheServiceWouldHaveServed) {
     }
 }
 
+// The current game on its 664 official draws (20101-25028): the selected numbers hit as often as
+// chance lets them. The figures are those of the README's table.
+TEST_F(Backtest, CurrentGameSelectedNumbersStayWithinTheRangeOfChance) {
+    const auto current = allDrawsOldestFirst(*connection, Game::current);
+    ASSERT_EQ(current.size(), 664u);
+    EXPECT_EQ(current.front().period, "20101");
+    EXPECT_EQ(current.back().period, "25028");
+    struct Case {
+        int months;
+        int frontHits; // of 6 x 663 positions, chance 1/10
+        int lastHits;  // of 663, chance 1/15
+    };
+    for (const Case c : {Case{1, 393, 38}, Case{36, 390, 57}}) {
+        SCOPED_TRACE(c.months);
+        const auto score =
+            scoreGameBacktest(Game::current, backtestPredictions(current, c.months));
+        ASSERT_EQ(score.draws, 663);
+        EXPECT_EQ(score.front.positions, 6 * 663);
+        EXPECT_EQ(score.front.selectedHits, c.frontHits);
+        EXPECT_EQ(score.last.selectedHits, c.lastHits);
+        const auto front = chanceRange999(score.front.positions, 0.1);
+        const auto last = chanceRange999(score.last.positions, 1.0 / 15);
+        EXPECT_GT(score.front.selectedHits, front[0]);
+        EXPECT_LT(score.front.selectedHits, front[1]);
+        EXPECT_GT(score.last.selectedHits, last[0]);
+        EXPECT_LT(score.last.selectedHits, last[1]);
+        EXPECT_DOUBLE_EQ(score.last.levelChance(3), 4.0 / 15);
+    }
+}
+
+// The rule written once for both games gives the original game exactly its original text.
+TEST_F(Backtest, TheGameRuleGivesTheOriginalTextForTheOriginalGame) {
+    for (const int months : {1, 36}) {
+        for (const std::size_t target : {std::size_t(30), std::size_t(1500), draws.size() - 1}) {
+            const auto library = libraryEndingWith(*connection, draws[target], months);
+            std::vector<protocol::Numbers> numbers;
+            for (const Draw& draw : library) {
+                numbers.push_back(*drawNumbers(draw));
+            }
+            EXPECT_EQ(protocol::canonicalRecommendationText(
+                          Game::original, recommendGame(Game::original, numbers)),
+                      predictFrom(*connection, draws[target], months))
+                << "months " << months << ", target " << target;
+        }
+    }
+}
+
 TEST_P(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
     testing::ServiceProcess service(velmora::testing::withImportedDraws(VELMORA_REPOSITORY_DRAWS));
     const auto result = service.run({"backtest", "--library", "3"});
@@ -194,6 +263,17 @@ TEST_P(BacktestCommand, PrintsTheComparisonForTheStoredHistory) {
     EXPECT_NE(result.out.find("selected digits: "), std::string::npos);
     EXPECT_NE(result.out.find("level four: "), std::string::npos);
     EXPECT_EQ(service.run({"backtest", "--library", "37"}).exitStatus, 2);
+    const auto current = service.run({"backtest", "--game", "current", "--library", "1"});
+    ASSERT_EQ(current.exitStatus, 0) << current.err;
+    EXPECT_NE(current.out.find("backtest of the current game's 1-month library over 663 draws "
+                               "(20102 to 25028)"),
+              std::string::npos)
+        << current.out;
+    EXPECT_NE(current.out.find("front selected numbers: 393 hits of 3978 positions"),
+              std::string::npos);
+    EXPECT_NE(current.out.find("last selected numbers: 38 hits of 663 positions"),
+              std::string::npos);
+    EXPECT_EQ(service.run({"backtest", "--game", "later"}).exitStatus, 2);
 }
 
 VELMORA_ON_EACH_ENGINE(PredictionRecord);

@@ -1,6 +1,8 @@
 // The storage layer on both engines: migrations, withdrawals racing for one balance, the pool
 // while the database is away, and how PostgreSQL targets and statements are read.
 #include "service/database.h"
+#include "service/draws.h"
+#include "service/prediction_commitments.h"
 #include "service/members.h"
 #include "service/postgres_engine.h"
 #include "service/schema.h"
@@ -120,7 +122,7 @@ TEST_P(Storage, MigrationsAreAppliedOnceAndADatabaseOfANewerServiceIsRefused) {
     Connection connection(target());
     prepareDatabase(connection);
     prepareDatabase(connection);
-    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2}));
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(countOf(connection, "SELECT count(*) FROM meta"), 1);
 
     connection.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (99, 'later')");
@@ -146,7 +148,7 @@ TEST_P(Storage, InstancesStartingTogetherApplyEachMigrationOnce) {
     }
     EXPECT_EQ(failures, 0);
     Connection connection(target());
-    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2}));
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_P(Storage, WithdrawalsRacingForTheWholeBalanceAcceptExactlyOne) {
@@ -216,6 +218,61 @@ TEST_P(Storage, APoolHandsOutAtMostItsCapacityAndRefusesInTimeWhenNoneIsFree) {
     EXPECT_EQ(countOf(*again, "SELECT count(*) FROM meta"), 1);
 }
 
+std::string fileText(const char* path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A prediction fixed by a service from before the two games (SQLite layout of its time).
+constexpr const char* predictionBeforeGames = R"sql(
+INSERT INTO predictions (target_period, months, based_on_period, reply)
+    VALUES ('25002', 1, '25001', '1*2 3*4 5*6 7*8 9 0|1111111&2111111');
+INSERT INTO prediction_nonces (target_period, months, nonce)
+    VALUES ('25002', 1, '000102030405060708090a0b0c0d0e0f');
+)sql";
+
+// A database from before the two games, on either engine: every draw, fixed prediction and nonce
+// becomes the original game's, and the current game may then reuse the same periods.
+TEST_P(Storage, AnEarlierDatabaseIsMovedToTheOriginalGame) {
+    {
+        Connection earlier(target());
+        const std::string script = onPostgres() ? fileText(VELMORA_SCHEMA_VERSION_2_POSTGRESQL)
+                                                : fileText(VELMORA_SCHEMA_BEFORE_MIGRATIONS) +
+                                                      predictionBeforeGames;
+        ASSERT_FALSE(script.empty());
+        earlier.execute(script.c_str());
+    }
+    Connection connection(target());
+    prepareDatabase(connection);
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
+    const auto rows = [&](const char* sql) {
+        std::vector<std::string> values;
+        auto query = connection.prepare(sql);
+        while (query.step()) {
+            values.push_back(query.text(0));
+        }
+        return values;
+    };
+    EXPECT_EQ(rows("SELECT game || ' ' || period || ' ' || digits FROM draws"),
+              std::vector<std::string>{"original 25001 1234567"});
+    EXPECT_EQ(rows("SELECT game || ' ' || target_period || ' ' || based_on_period FROM predictions"),
+              std::vector<std::string>{"original 25002 25001"});
+    EXPECT_EQ(rows("SELECT game || ' ' || nonce FROM prediction_nonces"),
+              std::vector<std::string>{"original 000102030405060708090a0b0c0d0e0f"});
+    EXPECT_EQ(latestDraw(connection, Game::original)->period, "25001");
+    EXPECT_FALSE(latestDraw(connection, Game::current));
+    EXPECT_EQ(insertDraw(connection, {"25001", "2025-01-03", "123456e", "", Game::current}, false),
+              DrawInsert::inserted);
+    EXPECT_EQ(drawCount(connection, Game::original), 1);
+    EXPECT_EQ(drawCount(connection, Game::current), 1);
+    // The earlier prediction keeps its nonce and is revealed once its period is drawn.
+    insertDraw(connection, {"25002", "2025-01-05", "7654321", ""}, false);
+    const auto record = predictionRecord(connection, 1, 10);
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record.front().nonceHex, "000102030405060708090a0b0c0d0e0f");
+    EXPECT_TRUE(predictionRecord(connection, 1, 10, Game::current).empty());
+}
+
 VELMORA_ON_EACH_ENGINE(Storage);
 
 // The tables of a service from before numbered migrations, as its users' files hold them.
@@ -235,7 +292,7 @@ TEST(SqliteUpgrade, AFileOfTheEarlierSchemaIsTakenOverWithItsData) {
     }
     Connection connection(path);
     prepareDatabase(connection);
-    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2}));
+    EXPECT_EQ(appliedMigrations(connection), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(countOf(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                   "name IN ('rebates_by_member', 'withdrawals_by_member')"),
               2);

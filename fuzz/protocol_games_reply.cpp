@@ -1,0 +1,7 @@
+// The version-2 games reply reader: see protocol_roundtrip.h.
+#include "fuzz/protocol_roundtrip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return velmora::fuzz::checkReplyRoundTrip(data, size, velmora::protocol::readGamesReply,
+                                              velmora::protocol::writeGamesReply);
+}
