@@ -35,8 +35,9 @@ std::vector<int> committedLibraries(Connection& connection, const RecordGame& ga
     if (game.id != "original") {
         return libraries;
     }
-    auto query =
-        connection.prepare("SELECT DISTINCT months FROM prediction_nonces ORDER BY months");
+    auto query = connection.prepare(
+        "SELECT DISTINCT months FROM prediction_nonces WHERE game = ?1 ORDER BY months");
+    query.bind(1, game.id);
     while (query.step()) {
         libraries.push_back(static_cast<int>(query.integer(0)));
     }
@@ -82,10 +83,11 @@ LibraryRecord loadLibraryRecord(Connection& connection, const RecordGame& game, 
     auto query = connection.prepare(
         "SELECT p.target_period, p.created_at, p.reply, n.nonce, d.draw_date, d.digits, "
         "d.simulated FROM predictions p "
-        "JOIN prediction_nonces n ON n.target_period = p.target_period AND n.months = p.months "
-        "LEFT JOIN draws d ON d.period = p.target_period "
-        "WHERE p.months = ?1 ORDER BY p.target_period");
-    query.bind(1, library);
+        "JOIN prediction_nonces n ON n.game = p.game AND n.target_period = p.target_period "
+        "AND n.months = p.months "
+        "LEFT JOIN draws d ON d.game = p.game AND d.period = p.target_period "
+        "WHERE p.game = ?2 AND p.months = ?1 ORDER BY p.target_period");
+    query.bind(1, library).bind(2, game.id);
     std::int64_t hits = 0;
     while (query.step()) {
         RecordEntry entry = entryFrom(query, library);

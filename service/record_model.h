@@ -13,8 +13,9 @@
 
 namespace velmora::service {
 
-// A game the record covers: one row per game. The store holds the original game's data only
-// (seven positions 0-9); a further game is a further row here and a filter in the loader.
+// A game the record covers: one row per game, its id as stored in the `game` column. The current
+// game (six front positions 0-9, a last one 0-14) needs its own commitment formula and scoring
+// before it gets a row here.
 struct RecordGame {
     std::string_view id;   // as in addresses and downloads
     std::string_view name; // as shown
