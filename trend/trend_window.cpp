@@ -184,12 +184,12 @@ void TrendWindow::applyOptions() {
 
 QString TrendWindow::suggestedPath(const QString& suffix) const {
     const TrendTable& table = m_chart->table();
-    QString name = QStringLiteral("号码走势");
-    if (table.rowCount() > 0) {
-        name += QStringLiteral("_%1-%2").arg(toQString(table.draws.front().period),
-                                             toQString(table.draws.back().period));
-    }
-    return QDir(m_environment.documentsFolder).filePath(name + suffix);
+    const std::string name =
+        table.rowCount() > 0
+            ? trendFileName(table.draws.front().period, table.draws.back().period,
+                            suffix.toStdString())
+            : trendFileName({}, {}, suffix.toStdString());
+    return QDir(m_environment.documentsFolder).filePath(QString::fromStdString(name));
 }
 
 void TrendWindow::exportPicture() {
@@ -199,10 +199,16 @@ void TrendWindow::exportPicture() {
     if (path.isEmpty()) {
         return;
     }
-    QImageWriter writer(path, "png");
-    if (!writer.write(m_chart->renderWhole())) {
-        m_dialogs.stop(QStringLiteral("导出失败"),
-                       QStringLiteral("图片没有保存：") + writer.errorString());
+    // Written beside the file and put in its place only when whole: a failed write leaves
+    // no truncated picture, and an earlier file stays as it was.
+    QSaveFile file(path);
+    QImageWriter writer(&file, "png");
+    const bool saved = file.open(QIODevice::WriteOnly) && writer.write(m_chart->renderWhole()) &&
+                       file.commit();
+    if (!saved) {
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        m_dialogs.stop(QStringLiteral("导出失败"), QStringLiteral("图片没有保存：") + reason);
     }
 }
 
