@@ -5,6 +5,7 @@
 #include "trend/trend_csv.h"
 #include "ui/main/design_fonts.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -199,16 +200,23 @@ void TrendWindow::exportPicture() {
     if (path.isEmpty()) {
         return;
     }
-    // Written beside the file and put in its place only when whole: a failed write leaves
-    // no truncated picture, and an earlier file stays as it was.
+    // Encoded in memory first, so a failing disk never stops the encoder half-way; then written
+    // beside the file and put in its place only when whole: a failed write leaves no truncated
+    // picture, and an earlier file stays as it was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QImageWriter writer(&buffer, "png");
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(m_chart->renderWhole())) {
+        m_dialogs.stop(QStringLiteral("导出失败"),
+                       QStringLiteral("图片没有保存：") + writer.errorString());
+        return;
+    }
     QSaveFile file(path);
-    QImageWriter writer(&file, "png");
-    const bool saved = file.open(QIODevice::WriteOnly) && writer.write(m_chart->renderWhole()) &&
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(png) == png.size() &&
                        file.commit();
     if (!saved) {
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        m_dialogs.stop(QStringLiteral("导出失败"), QStringLiteral("图片没有保存：") + reason);
+        m_dialogs.stop(QStringLiteral("导出失败"),
+                       QStringLiteral("图片没有保存：") + file.errorString());
     }
 }
 
