@@ -255,12 +255,13 @@ bool LotteryPanel::requestRecommendation() {
     const Text url = urls::recommendation(state.identity.siteBase, state.identity.appCode,
                                           state.login.accountParam, state.login.passwordParam,
                                           selectedLibrary());
-    const std::optional<Text> reply = fetchReply(m_fetches, url);
-    if (!reply) {
+    // The body as received is kept with its commitment: the text the member is shown.
+    const std::optional<Bytes> body = fetchReplyBody(m_fetches, url);
+    if (!body) {
         return false;
     }
-    emit recommendationReceived(*reply, controls().librarySelector->currentIndex() + 1);
-    if (showRecommendation(*reply)) {
+    emit recommendationReceived(*body, controls().librarySelector->currentIndex() + 1);
+    if (showRecommendation(decodeReply(*body))) {
         m_context.dialogs().information(QStringLiteral("荐号成功"), recommendationSuccessText());
     } else {
         m_context.dialogs().stop(QStringLiteral("荐号失败"),

@@ -61,8 +61,9 @@ public:
     void giveUp();
 
 signals:
-    // Every recommendation reply, as received, with the library it was asked for.
-    void recommendationReceived(const velmora::Text& replyText, int library);
+    // Every recommendation reply body, as received (UTF-8, not decoded), with the library it
+    // was asked for.
+    void recommendationReceived(const velmora::Text& replyBody, int library);
     // drawPeriods and drawDigits were replaced by a fetch (emptied when it brought no draws).
     void pastDrawsChanged();
 

@@ -88,9 +88,13 @@ void BlockingCalls::giveUpAll() {
     }
 }
 
-std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url) {
-    const std::optional<Bytes> body = calls.run(
+std::optional<Bytes> fetchReplyBody(BlockingCalls& calls, const Text& url) {
+    return calls.run(
         [&url](const std::atomic<bool>& cancelled) { return fetchUrlBytes(url, &cancelled); });
+}
+
+std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url) {
+    const std::optional<Bytes> body = fetchReplyBody(calls, url);
     if (!body) {
         return std::nullopt;
     }

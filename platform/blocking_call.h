@@ -50,5 +50,7 @@ private:
 // The reply text of a service GET (decoded as every reply is), fetched through `calls`; nothing
 // when the fetch was given up.
 std::optional<Text> fetchReply(BlockingCalls& calls, const Text& url);
+// The reply body of a service GET as received, not decoded; nothing when given up.
+std::optional<Bytes> fetchReplyBody(BlockingCalls& calls, const Text& url);
 
 } // namespace velmora

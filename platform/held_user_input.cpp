@@ -2,7 +2,8 @@
 
 #include "platform/posted_events.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -106,6 +108,65 @@ bool stillShown(const QObject& receiver) {
     return true;
 }
 
+// The top-level widget a window of the window system shows.
+QWidget* widgetOfWindow(const QObject& window) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == &window) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Where a pointer event happened, in the receiver's coordinates; nothing for an event without
+// a place (a leave, a touch without points).
+std::optional<QPoint> placeOf(const QEvent& event) {
+    if (event.isPointerEvent()) {
+        const auto& pointer = static_cast<const QPointerEvent&>(event);
+        if (pointer.pointCount() > 0) {
+            return pointer.points().front().position().toPoint();
+        }
+        return std::nullopt;
+    }
+    if (event.type() == QEvent::ContextMenu) {
+        return static_cast<const QContextMenuEvent&>(event).pos();
+    }
+    return std::nullopt;
+}
+
+bool isKeyInput(const QEvent& event) {
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease ||
+           event.type() == QEvent::InputMethod;
+}
+
+// The control an input event is aimed at now: the focused control for keys, the control under
+// the place of a pointer event. Nothing when the event names no control (a leave).
+std::optional<QWidget*> controlAimedAt(const QObject& receiver, const QEvent& event) {
+    QWidget* base = receiver.isWindowType()
+                        ? widgetOfWindow(receiver)
+                        : (receiver.isWidgetType()
+                               ? const_cast<QWidget*>(static_cast<const QWidget*>(&receiver))
+                               : nullptr);
+    if (isKeyInput(event)) {
+        // Without a focused control, a key goes to the window (its shortcuts).
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus : base;
+    }
+    const auto place = placeOf(event);
+    if (!place) {
+        return std::nullopt;
+    }
+    if (base == nullptr) {
+        return nullptr;
+    }
+    QWidget* child = base->childAt(*place);
+    return child != nullptr ? child : base;
+}
+
+bool canAct(const QWidget* control) {
+    return control != nullptr && control->isEnabled() && control->isVisible();
+}
+
 // The application's event filter while input is held.
 class InputHolder : public QObject {
 public:
@@ -115,7 +176,7 @@ public:
     void deliverAll() {
         QCoreApplication::instance()->removeEventFilter(this);
         for (Held& held : m_held) {
-            if (held.receiver != nullptr && stillShown(*held.receiver)) {
+            if (held.receiver != nullptr && stillShown(*held.receiver) && stillAimedRight(held)) {
                 QCoreApplication::postEvent(held.receiver, held.event.release());
             }
         }
@@ -149,15 +210,34 @@ private:
     struct Held {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
+        bool aimed = false;        // the event named a control when it came
+        QPointer<QWidget> control; // that control, which could act then
     };
 
+    // Input aimed at a control that could not act when it came (greyed, hidden) is dropped:
+    // after the wait it would reach whatever stands there then, in its state then.
     void hold(QObject* receiver, const QEvent& event) {
+        const std::optional<QWidget*> aimedAt = controlAimedAt(*receiver, event);
+        if (aimedAt && !canAct(*aimedAt)) {
+            return;
+        }
         if (!m_held.empty() && m_held.back().receiver == receiver &&
             sameMoveGesture(*m_held.back().event, event)) {
             m_held.back().event = replayOf(event);
+            m_held.back().control = aimedAt.value_or(nullptr);
             return;
         }
-        m_held.push_back({receiver, replayOf(event)});
+        m_held.push_back({receiver, replayOf(event), aimedAt.has_value(), aimedAt.value_or(nullptr)});
+    }
+
+    // The control the event was aimed at still stands where it did, the same one, and can act.
+    static bool stillAimedRight(const Held& held) {
+        if (!held.aimed) {
+            return true;
+        }
+        const std::optional<QWidget*> aimedNow = controlAimedAt(*held.receiver, *held.event);
+        return held.control != nullptr && aimedNow && *aimedNow == held.control.data() &&
+               canAct(held.control);
     }
 
     std::vector<Held> m_held; // in the order they arrived

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace velmora {
 
@@ -22,6 +24,53 @@ CREATE TABLE IF NOT EXISTS commitments (
     PRIMARY KEY (period, library, digest)
 );
 )sql";
+
+// Version n's statements take the schema from version n - 1 to n. Commitments kept before
+// version 1 have no shown text (NULL) and can never be verified.
+const std::vector<const char*> migrations = {
+    "ALTER TABLE commitments ADD COLUMN shown_text BLOB;"
+    "CREATE TABLE refused_replies ("
+    "  library INTEGER NOT NULL,"
+    "  commitments INTEGER NOT NULL,"
+    "  received_at INTEGER NOT NULL);"
+    "CREATE TABLE seen_draws ("
+    "  period TEXT PRIMARY KEY,"
+    "  digits TEXT NOT NULL,"
+    "  first_seen_at INTEGER NOT NULL) WITHOUT ROWID;",
+};
+
+int userVersion(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return version;
+}
+
+// Brings the file to the newest version in one transaction; another program that migrated
+// meanwhile leaves nothing to do.
+bool migrate(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const int from = userVersion(db);
+    const int to = static_cast<int>(migrations.size());
+    bool done = from >= 0;
+    for (int step = from; done && step < to; ++step) {
+        done = sqlite3_exec(db, migrations[static_cast<std::size_t>(step)], nullptr, nullptr,
+                            nullptr) == SQLITE_OK;
+    }
+    if (done && from < to) {
+        const std::string setVersion = "PRAGMA user_version = " + std::to_string(to);
+        done = sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    return sqlite3_exec(db, done ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) ==
+               SQLITE_OK &&
+           done;
+}
 
 struct StatementCloser {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -68,7 +117,7 @@ std::unique_ptr<CommitmentStore> CommitmentStore::open(const std::string& path) 
     std::unique_ptr<CommitmentStore> store(new CommitmentStore(db));
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK || !migrate(db)) {
         return nullptr;
     }
     store->m_setAside = std::move(setAside);
@@ -80,9 +129,10 @@ CommitmentStore::~CommitmentStore() {
 }
 
 bool CommitmentStore::keep(const std::string& period, int library, const std::string& digest,
-                           std::int64_t receivedAtUtc) {
-    const auto insert = prepare(m_db, "INSERT OR IGNORE INTO commitments (period, library, "
-                                      "digest, received_at) VALUES (?1, ?2, ?3, ?4)");
+                           std::int64_t receivedAtUtc, const std::optional<std::string>& shownText) {
+    const auto insert =
+        prepare(m_db, "INSERT OR IGNORE INTO commitments (period, library, digest, received_at, "
+                      "shown_text) VALUES (?1, ?2, ?3, ?4, ?5)");
     if (!insert) {
         ++m_failedKeeps;
         m_lastFailure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
@@ -94,6 +144,10 @@ bool CommitmentStore::keep(const std::string& period, int library, const std::st
     sqlite3_bind_text(insert.get(), 3, digest.data(), static_cast<int>(digest.size()),
                       SQLITE_TRANSIENT);
     sqlite3_bind_int64(insert.get(), 4, receivedAtUtc);
+    if (shownText) {
+        sqlite3_bind_blob64(insert.get(), 5, shownText->data(), shownText->size(),
+                            SQLITE_TRANSIENT);
+    }
     if (sqlite3_step(insert.get()) != SQLITE_DONE) {
         ++m_failedKeeps;
         m_lastFailure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
@@ -105,7 +159,8 @@ bool CommitmentStore::keep(const std::string& period, int library, const std::st
 std::map<std::string, std::vector<KeptCommitment>> CommitmentStore::keptFor(int library) const {
     std::map<std::string, std::vector<KeptCommitment>> kept;
     const auto query =
-        prepare(m_db, "SELECT period, digest, received_at FROM commitments WHERE library = ?1");
+        prepare(m_db, "SELECT period, digest, received_at, shown_text FROM commitments "
+                      "WHERE library = ?1 ORDER BY received_at, rowid");
     if (!query) {
         return kept;
     }
@@ -116,21 +171,102 @@ std::map<std::string, std::vector<KeptCommitment>> CommitmentStore::keptFor(int 
                 reinterpret_cast<const char*>(sqlite3_column_text(query.get(), index));
             return std::string(text != nullptr ? text : "");
         };
-        kept[column(0)].push_back({column(1), sqlite3_column_int64(query.get(), 2)});
+        std::optional<std::string> shownText;
+        if (sqlite3_column_type(query.get(), 3) != SQLITE_NULL) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(query.get(), 3));
+            shownText.emplace(bytes != nullptr ? bytes : "",
+                              static_cast<std::size_t>(sqlite3_column_bytes(query.get(), 3)));
+        }
+        kept[column(0)].push_back(
+            {column(1), sqlite3_column_int64(query.get(), 2), std::move(shownText)});
     }
     return kept;
 }
 
-bool keepCommitments(CommitmentStore& store, std::string_view replyText, int library,
-                     std::int64_t receivedAtUtc) {
-    bool kept = true;
-    for (const Text& record : splitText(replyText, '|')) {
-        if (const auto commitment = parseCommitmentRecord(record)) {
-            kept =
-                store.keep(commitment->period, library, commitment->digest, receivedAtUtc) && kept;
-        }
+bool CommitmentStore::keepRefused(int library, int commitments, std::int64_t receivedAtUtc) {
+    const auto insert = prepare(m_db, "INSERT INTO refused_replies (library, commitments, "
+                                      "received_at) VALUES (?1, ?2, ?3)");
+    if (!insert) {
+        return false;
     }
-    return kept;
+    sqlite3_bind_int(insert.get(), 1, library);
+    sqlite3_bind_int(insert.get(), 2, commitments);
+    sqlite3_bind_int64(insert.get(), 3, receivedAtUtc);
+    return sqlite3_step(insert.get()) == SQLITE_DONE;
+}
+
+int CommitmentStore::refusedFor(int library) const {
+    const auto query = prepare(
+        m_db, "SELECT coalesce(sum(commitments), 0) FROM refused_replies WHERE library = ?1");
+    if (!query) {
+        return 0;
+    }
+    sqlite3_bind_int(query.get(), 1, library);
+    return sqlite3_step(query.get()) == SQLITE_ROW ? sqlite3_column_int(query.get(), 0) : 0;
+}
+
+bool CommitmentStore::noteDrawn(const std::vector<std::pair<std::string, std::string>>& draws,
+                                std::int64_t seenAtUtc) {
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const auto insert = prepare(m_db, "INSERT OR IGNORE INTO seen_draws (period, digits, "
+                                      "first_seen_at) VALUES (?1, ?2, ?3)");
+    bool noted = insert != nullptr;
+    for (const auto& [period, digits] : draws) {
+        if (!noted) {
+            break;
+        }
+        sqlite3_bind_text(insert.get(), 1, period.data(), static_cast<int>(period.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.get(), 2, digits.data(), static_cast<int>(digits.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert.get(), 3, seenAtUtc);
+        noted = sqlite3_step(insert.get()) == SQLITE_DONE;
+        sqlite3_reset(insert.get());
+    }
+    return sqlite3_exec(m_db, noted ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) ==
+               SQLITE_OK &&
+           noted;
+}
+
+std::map<std::string, SeenDraw> CommitmentStore::seenDraws() const {
+    std::map<std::string, SeenDraw> seen;
+    const auto query = prepare(m_db, "SELECT period, digits, first_seen_at FROM seen_draws");
+    if (!query) {
+        return seen;
+    }
+    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+        const auto* period = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
+        const auto* digits = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 1));
+        seen[period != nullptr ? period : ""] = {digits != nullptr ? digits : "",
+                                                 sqlite3_column_int64(query.get(), 2)};
+    }
+    return seen;
+}
+
+bool keepCommitments(CommitmentStore& store, std::string_view replyBody, int library,
+                     std::int64_t receivedAtUtc) {
+    // The body is UTF-8 as received: "|" is never part of a multi-byte character.
+    std::vector<std::pair<std::size_t, CommitmentRecord>> found; // record start, record
+    std::size_t start = 0;
+    while (start <= replyBody.size()) {
+        const std::size_t end = std::min(replyBody.find('|', start), replyBody.size());
+        if (auto commitment = parseCommitmentRecord(replyBody.substr(start, end - start))) {
+            found.emplace_back(start, std::move(*commitment));
+        }
+        start = end + 1;
+    }
+    if (found.empty()) {
+        return true;
+    }
+    if (found.size() > 1) {
+        return store.keepRefused(library, static_cast<int>(found.size()), receivedAtUtc);
+    }
+    const auto& [recordStart, commitment] = found.front();
+    // Every byte before the "|" that starts the record.
+    const std::string shownText(replyBody.substr(0, recordStart == 0 ? 0 : recordStart - 1));
+    return store.keep(commitment.period, library, commitment.digest, receivedAtUtc, shownText);
 }
 
 } // namespace velmora

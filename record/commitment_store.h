@@ -1,7 +1,8 @@
 #pragma once
-// The commitments this client received, each with the time it received it, in an SQLite file
-// of the program's data folder (owner-only, WAL). A commitment received again keeps its first
-// receive time.
+// The commitments this client received, each with the time it received it and the text the
+// member was shown with it, in an SQLite file of the program's data folder (owner-only, WAL). A
+// commitment received again keeps its first receive time. Beside them: the replies refused as
+// commitments, and when the client first saw each period drawn in a past-draw list.
 #include "platform/write_failure.h"
 #include "record/record_verification.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -29,14 +31,26 @@ public:
     ~CommitmentStore();
 
     [[nodiscard]] bool keep(const std::string& period, int library, const std::string& digest,
-                            std::int64_t receivedAtUtc);
+                            std::int64_t receivedAtUtc,
+                            const std::optional<std::string>& shownText = std::nullopt);
     // Where a damaged file found at opening was moved (a fresh store took its place).
     const std::optional<std::filesystem::path>& setAside() const { return m_setAside; }
     // How many commitments could not be written, and why the last one could not.
     int failedKeeps() const { return m_failedKeeps; }
     WriteFailure lastFailure() const { return m_lastFailure; }
-    // Every commitment of the library, by period.
+    // Every commitment of the library, by period, each period's in the order received.
     std::map<std::string, std::vector<KeptCommitment>> keptFor(int library) const;
+
+    // A reply with `commitments` commitment records, more than one: no commitment at all.
+    [[nodiscard]] bool keepRefused(int library, int commitments, std::int64_t receivedAtUtc);
+    // The commitment records of the refused replies for the library, summed.
+    int refusedFor(int library) const;
+
+    // Periods of a past-draw list, each with its seven digits: the first sighting of each
+    // period is kept (its time and digits), later ones change nothing.
+    [[nodiscard]] bool noteDrawn(const std::vector<std::pair<std::string, std::string>>& draws,
+                                 std::int64_t seenAtUtc);
+    std::map<std::string, SeenDraw> seenDraws() const;
 
 private:
     explicit CommitmentStore(sqlite3* db) : m_db(db) {}
@@ -46,9 +60,11 @@ private:
     WriteFailure m_lastFailure = WriteFailure::none;
 };
 
-// Keeps the commitment records of a recommendation reply for `library`; false when one could
-// not be written.
-[[nodiscard]] bool keepCommitments(CommitmentStore& store, std::string_view replyText, int library,
+// Keeps the commitment record of a recommendation reply for `library`, with the text the
+// member was shown: `replyBody`'s bytes before the "|" that starts the record, as received
+// (UTF-8, not decoded). A reply with more than one commitment record is kept as refused. False
+// when something could not be written.
+[[nodiscard]] bool keepCommitments(CommitmentStore& store, std::string_view replyBody, int library,
                                    std::int64_t receivedAtUtc);
 
 } // namespace velmora

@@ -67,7 +67,10 @@ void RecordPlot::paintCumulative(QPainter& painter, const QRectF& area) const {
     if (draws == 0) {
         return;
     }
-    const double maxHits = std::max({chanceBand(draws * recordPositions, selectedHitChance)[1],
+    const auto range = [this](int n) {
+        return m_comparison.rangeAfterDraw[static_cast<std::size_t>(n - 1)];
+    };
+    const double maxHits = std::max({static_cast<double>(range(draws).high),
                                      static_cast<double>(m_cumulativeHits.back()), 1.0});
     const auto point = [&](double draw, double hits) {
         return QPointF(plot.left() + plot.width() * draw / draws,
@@ -76,10 +79,10 @@ void RecordPlot::paintCumulative(QPainter& painter, const QRectF& area) const {
     QPainterPath band;
     band.moveTo(point(0, 0));
     for (int n = 1; n <= draws; ++n) {
-        band.lineTo(point(n, chanceBand(n * recordPositions, selectedHitChance)[1]));
+        band.lineTo(point(n, range(n).high));
     }
     for (int n = draws; n >= 1; --n) {
-        band.lineTo(point(n, chanceBand(n * recordPositions, selectedHitChance)[0]));
+        band.lineTo(point(n, range(n).low));
     }
     band.closeSubpath();
     painter.fillPath(band, bandColour);

@@ -3,7 +3,6 @@
 #include "lottery/recommendation_reply.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora {
 
@@ -48,38 +47,43 @@ ScoredPrediction scorePrediction(std::string_view text, std::string_view drawn) 
 }
 
 double ChanceComparison::levelRate(int level) const {
-    return draws > 0 ? levelHits[static_cast<std::size_t>(level)] / double(draws * recordPositions)
-                     : 0.0;
+    return levelDraws > 0 ? levelHits[static_cast<std::size_t>(level)] /
+                                double(levelDraws * recordPositions)
+                          : 0.0;
 }
 
 double ChanceComparison::levelChance(int level) const {
     // A group of k digits hits with chance k / 10.
-    return draws > 0
-               ? levelDigits[static_cast<std::size_t>(level)] / (10.0 * draws * recordPositions)
-               : 0.0;
+    return levelDraws > 0 ? levelDigits[static_cast<std::size_t>(level)] /
+                                (10.0 * levelDraws * recordPositions)
+                          : 0.0;
 }
 
-std::array<double, 2> chanceBand(int trials, double p) {
-    const double mean = trials * p;
-    const double spread = band95 * std::sqrt(trials * p * (1.0 - p));
-    return {std::max(0.0, mean - spread), mean + spread};
-}
-
-ChanceComparison compareWithChance(const std::vector<ScoredPrediction>& predictions) {
+ChanceComparison compareWithChance(const std::vector<std::optional<ScoredPrediction>>& predictions) {
     ChanceComparison comparison;
-    comparison.draws = static_cast<int>(predictions.size());
-    for (const ScoredPrediction& scored : predictions) {
-        comparison.selectedHits += scored.selectedHits;
+    SuccessDistribution chance;
+    for (const std::optional<ScoredPrediction>& scored : predictions) {
+        ++comparison.draws;
+        for (int p = 0; p < recordPositions; ++p) {
+            chance.add(selectedHitChance);
+        }
+        comparison.rangeAfterDraw.push_back(chance.range95());
+        if (!scored) {
+            ++comparison.unrevealed;
+            continue;
+        }
+        ++comparison.levelDraws;
+        comparison.selectedHits += scored->selectedHits;
         for (std::size_t level = 0; level < recordLevels; ++level) {
-            comparison.levelHits[level] += scored.levelHits[level];
-            comparison.levelDigits[level] += scored.levelDigits[level];
+            comparison.levelHits[level] += scored->levelHits[level];
+            comparison.levelDigits[level] += scored->levelDigits[level];
         }
     }
-    const int trials = comparison.draws * recordPositions;
-    comparison.expectedHits = trials * selectedHitChance;
-    const auto band = chanceBand(trials, selectedHitChance);
-    comparison.bandLow = band[0];
-    comparison.bandHigh = band[1];
+    comparison.expectedHits = comparison.draws * recordPositions * selectedHitChance;
+    if (!comparison.rangeAfterDraw.empty()) {
+        comparison.bandLow = comparison.rangeAfterDraw.back().low;
+        comparison.bandHigh = comparison.rangeAfterDraw.back().high;
+    }
     return comparison;
 }
 

@@ -2,7 +2,10 @@
 // How a recommendation fared against its draw, and a run of them against chance. Each
 // position's digit is uniform over 0-9 and independent of earlier draws, so a selected digit
 // hits with probability 1/10 and a group of k digits with k/10.
+#include "lottery/chance_range.h"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +15,6 @@ namespace velmora {
 inline constexpr int recordPositions = 7;
 inline constexpr int recordLevels = 4;
 inline constexpr double selectedHitChance = 0.1;
-// Two-sided 95% range of a normal approximation.
-inline constexpr double band95 = 1.96;
 
 struct ScoredPrediction {
     std::string selected;                     // the selected digit of each position, ' ' if none
@@ -28,11 +29,14 @@ struct ScoredPrediction {
 ScoredPrediction scorePrediction(std::string_view text, std::string_view drawn);
 
 struct ChanceComparison {
-    int draws = 0;
+    int draws = 0;      // compared draws: scored ones and those never revealed
+    int unrevealed = 0; // of them, never revealed: counted as misses
     int selectedHits = 0;
     double expectedHits = 0.0; // 0.7 per draw
-    double bandLow = 0.0;      // 95% range of the hits chance alone gives
-    double bandHigh = 0.0;
+    int bandLow = 0;           // exact 95% range of the hits chance alone gives
+    int bandHigh = 0;
+    std::vector<ChanceRange> rangeAfterDraw; // the same range after each compared draw
+    int levelDraws = 0; // the levels compare only draws whose groups are known
     std::array<int, recordLevels> levelHits{};
     std::array<int, recordLevels> levelDigits{}; // group sizes, summed over positions
 
@@ -41,8 +45,8 @@ struct ChanceComparison {
     double levelChance(int level) const;
 };
 
-// The 95% range of the hits of `trials` independent tries with chance p.
-std::array<double, 2> chanceBand(int trials, double p);
-ChanceComparison compareWithChance(const std::vector<ScoredPrediction>& predictions);
+// `predictions`: oldest first; nothing for a draw whose prediction was never revealed, which
+// counts as seven selected digits that all missed.
+ChanceComparison compareWithChance(const std::vector<std::optional<ScoredPrediction>>& predictions);
 
 } // namespace velmora

@@ -4,27 +4,56 @@
 
 namespace velmora {
 
-Verdict verifyEntry(const RecordEntry& entry, int library,
-                    const std::vector<KeptCommitment>& kept) {
+namespace {
+constexpr std::int64_t beijingOffset = 8 * 3600;
+constexpr std::int64_t drawSecondOfDay = 20 * 3600 + 30 * 60;
+constexpr std::int64_t secondsPerDay = 86400;
+
+// What the record says about the draw against what the client knows itself.
+bool drawFactsHold(const RecordEntry& entry, const std::optional<SeenDraw>& seen,
+                   std::int64_t arrivedAtUtc) {
+    if (!isDrawTimeOfDay(entry.drawTimeUtc) || entry.drawTimeUtc > arrivedAtUtc) {
+        return false;
+    }
+    if (seen && (entry.drawTimeUtc > seen->firstSeenAtUtc || entry.digits != seen->digits)) {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool isDrawTimeOfDay(std::int64_t utcSeconds) {
+    const std::int64_t local = utcSeconds + beijingOffset;
+    return ((local % secondsPerDay) + secondsPerDay) % secondsPerDay == drawSecondOfDay;
+}
+
+Verdict verifyEntry(const RecordEntry& entry, int library, const std::vector<KeptCommitment>& kept,
+                    const std::optional<SeenDraw>& seen, std::int64_t arrivedAtUtc) {
+    if (!drawFactsHold(entry, seen, arrivedAtUtc)) {
+        return Verdict::mismatch;
+    }
     if (kept.empty()) {
         return Verdict::noCommitment;
     }
-    const std::string digest = commitmentDigest(entry.period, library, entry.text, entry.nonce);
-    const auto receivedBeforeDraw = [&entry](const KeptCommitment& commitment) {
-        return commitment.receivedAtUtc < entry.drawTimeUtc;
-    };
-    const auto matches = [&digest](const KeptCommitment& commitment) {
-        return commitment.digest == digest;
-    };
-    if (std::any_of(kept.begin(), kept.end(), receivedBeforeDraw)) {
-        return std::any_of(
-                   kept.begin(), kept.end(),
-                   [&](const KeptCommitment& c) { return receivedBeforeDraw(c) && matches(c); })
-                   ? Verdict::verified
-                   : Verdict::mismatch;
+    const KeptCommitment& first = kept.front();
+    const bool changedItsWord =
+        std::any_of(kept.begin(), kept.end(),
+                    [&first](const KeptCommitment& c) { return c.digest != first.digest; });
+    if (changedItsWord) {
+        return Verdict::replaced;
     }
-    return std::any_of(kept.begin(), kept.end(), matches) ? Verdict::seenAfterDraw
-                                                          : Verdict::mismatch;
+    if (commitmentDigest(entry.period, library, entry.text, entry.nonce) != first.digest) {
+        return Verdict::mismatch;
+    }
+    if (first.shownText && *first.shownText != entry.text) {
+        return Verdict::mismatch;
+    }
+    const bool late = first.receivedAtUtc >= entry.drawTimeUtc ||
+                      (seen && first.receivedAtUtc >= seen->firstSeenAtUtc);
+    if (late) {
+        return Verdict::seenAfterDraw;
+    }
+    return first.shownText ? Verdict::verified : Verdict::noShownText;
 }
 
 } // namespace velmora

@@ -54,6 +54,12 @@ QString verdictText(Verdict verdict) {
         return QStringLiteral("未收到承诺");
     case Verdict::mismatch:
         return QStringLiteral("不一致");
+    case Verdict::replaced:
+        return QStringLiteral("承诺被更换");
+    case Verdict::noShownText:
+        return QStringLiteral("旧承诺无原文");
+    case Verdict::unrevealed:
+        return QStringLiteral("已开奖未公开");
     }
     return {};
 }
@@ -79,8 +85,31 @@ QString hitMarks(const ScoredPrediction& scored) {
 }
 
 // The draw time in the draw's own time zone, as the service sent it: "2020-10-13 20:30".
-QString drawTimeText(const RecordEntry& entry) {
-    return toQString(entry.drawTime.substr(0, 16)).replace(QLatin1Char('T'), QLatin1Char(' '));
+QString drawTimeText(const RecordRowView& row) {
+    if (row.entry == nullptr) {
+        return QStringLiteral("—");
+    }
+    return toQString(row.entry->drawTime.substr(0, 16)).replace(QLatin1Char('T'), QLatin1Char(' '));
+}
+
+// The digits scored against; "*" marks those only the record gives.
+QString drawnText(const RecordRowView& row) {
+    if (row.drawn.empty()) {
+        return QStringLiteral("—");
+    }
+    return spaced(row.drawn) + (row.digitsFromRecord ? QStringLiteral(" *") : QString());
+}
+
+const QString meaningText = QStringLiteral(
+    "已核验：这台电脑在开奖前收到了这一期的承诺，开奖后公开的推荐原文与当时显示的原文逐字节相同，"
+    "且摘要相符。它证明不了别的会员收到的是同一份推荐（服务可以给不同会员不同的推荐）；"
+    "服务若把刚开奖的一期暂不放进往期号，也能让开奖后才给出的承诺看似开奖前收到。"
+    "单凭一台电脑看不穿这两点，需要独立的开奖来源。"
+    "已开奖而战绩未公开的期按未命中计入与机会的比较；只有已核验和已开奖未公开的期参与比较。"
+    "开奖号码以本机往期号为准，带 * 的只有战绩给出。");
+
+int count(const RecordView& view, Verdict verdict) {
+    return view.verdictCounts[static_cast<std::size_t>(verdict)];
 }
 
 QTableWidgetItem* cell(const QString& text, const QColor& colour = cellText) {
@@ -175,6 +204,11 @@ void RecordWindow::createControls() {
     m_numbers->setTextFormat(Qt::PlainText);
     m_numbers->setFont(songFont(12));
     m_numbers->setWordWrap(true);
+    m_meaning = new QLabel(meaningText);
+    m_meaning->setObjectName(QStringLiteral("核验说明标签"));
+    m_meaning->setTextFormat(Qt::PlainText);
+    m_meaning->setFont(songFont(10));
+    m_meaning->setWordWrap(true);
 
     auto* top = new QHBoxLayout;
     auto* libraryLabel = new QLabel(QStringLiteral("号库："));
@@ -196,6 +230,7 @@ void RecordWindow::createControls() {
     layout->addWidget(m_table, 3);
     layout->addWidget(m_plot, 2);
     layout->addWidget(m_numbers);
+    layout->addWidget(m_meaning);
 
     connect(m_library, &QComboBox::activated, this, &RecordWindow::refreshRecord);
     connect(m_refresh, &QPushButton::clicked, this, &RecordWindow::refreshRecord);
@@ -208,12 +243,12 @@ void RecordWindow::closeEvent(QCloseEvent* event) {
     hide();
 }
 
-void RecordWindow::keepCommitmentsOf(const Text& replyText, int library) {
+void RecordWindow::keepCommitmentsOf(const Text& replyBody, int library) {
     // A commitment that cannot be written is only missing from later checks: counted, logged
     // and told in one line of this window.
     if (m_commitments) {
         const int failedBefore = m_commitments->failedKeeps();
-        (void)keepCommitments(*m_commitments, replyText, library,
+        (void)keepCommitments(*m_commitments, replyBody, library,
                               QDateTime::currentSecsSinceEpoch());
         const int failed = m_commitments->failedKeeps() - failedBefore;
         if (failed > 0) {
@@ -225,7 +260,7 @@ void RecordWindow::keepCommitmentsOf(const Text& replyText, int library) {
         }
         return;
     }
-    const int received = commitmentCount(replyText);
+    const int received = commitmentCount(replyBody);
     if (received > 0) {
         m_unsavedCommitments += received;
         qCWarning(storageLog).noquote() << received << "commitments not saved: no store";
@@ -249,6 +284,22 @@ void RecordWindow::showStorageLine() {
     m_storageLine->setVisible(!lines.isEmpty());
 }
 
+void RecordWindow::notePastDraws(const std::vector<Text>& periods,
+                                 const std::vector<Text>& digits) {
+    if (!m_commitments) {
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> draws;
+    for (std::size_t i = 0; i < periods.size() && i < digits.size(); ++i) {
+        // Only whole draws: a period and its seven digits.
+        if (isPeriodText(periods[i]) && digits[i].size() == recordPositions) {
+            draws.emplace_back(periods[i], digits[i]);
+        }
+    }
+    // A sighting that cannot be written only leaves the record's times less checked.
+    (void)m_commitments->noteDrawn(draws, QDateTime::currentSecsSinceEpoch());
+}
+
 void RecordWindow::showRecord(int library) {
     if (library >= 1 && library <= libraryCount) {
         m_library->setCurrentIndex(library - 1);
@@ -265,9 +316,10 @@ int RecordWindow::selectedLibrary() const {
 
 void RecordWindow::refreshRecord() {
     const AppIdentity& identity = m_state.identity;
+    const int askedLibrary = selectedLibrary();
     const Text url =
-        urls::predictionRecord(identity.siteBase, identity.appCode,
-                               std::to_string(selectedLibrary()), std::to_string(recordCount));
+        urls::predictionRecord(identity.siteBase, identity.appCode, std::to_string(askedLibrary),
+                               std::to_string(recordCount));
     m_refresh->setEnabled(false);
     m_status->setText(QStringLiteral("正在取得预测战绩..."));
     RecordFetch fetch;
@@ -280,11 +332,11 @@ void RecordWindow::refreshRecord() {
         m_refresh->setEnabled(true);
         return;
     }
-    showFetch(fetch);
+    showFetch(fetch, askedLibrary);
     m_refresh->setEnabled(true);
 }
 
-void RecordWindow::showFetch(const RecordFetch& fetch) {
+void RecordWindow::showFetch(const RecordFetch& fetch, int askedLibrary) {
     m_record = fetch.record;
     if (fetch.outcome == RecordOutcome::notOffered) {
         showSentence(QStringLiteral("该服务不提供预测战绩。"));
@@ -294,19 +346,33 @@ void RecordWindow::showFetch(const RecordFetch& fetch) {
         showSentence(QStringLiteral("暂时取不到预测战绩，请稍后再试。"));
         return;
     }
-    const RecordView view = buildRecordView(
-        m_record, m_commitments ? m_commitments->keptFor(m_record.library)
-                                : std::map<std::string, std::vector<KeptCommitment>>{});
+    ClientFacts facts;
+    facts.askedLibrary = askedLibrary;
+    facts.arrivedAtUtc = QDateTime::currentSecsSinceEpoch();
+    if (m_commitments) {
+        facts.kept = m_commitments->keptFor(askedLibrary);
+        facts.seen = m_commitments->seenDraws();
+        facts.refusedCommitments = m_commitments->refusedFor(askedLibrary);
+    }
+    const RecordView view = buildRecordView(m_record, facts);
+    if (view.otherLibrary) {
+        showSentence(QStringLiteral("服务发来的是另一个号库的战绩，与所选号库不一致，未予采用。"));
+        return;
+    }
     showRows(view);
     showComparison(view);
-    const auto& counts = view.verdictCounts;
     m_status->setText(
-        QStringLiteral("共 %1 期：已核验 %2，开奖后才收到承诺 %3，未收到承诺 %4，不一致 %5")
+        QStringLiteral("共 %1 期：已核验 %2，开奖后才收到承诺 %3，未收到承诺 %4，不一致 %5，"
+                       "承诺被更换 %6，旧承诺无原文 %7，已开奖未公开 %8 期；承诺无效 %9")
             .arg(view.rows.size())
-            .arg(counts[static_cast<std::size_t>(Verdict::verified)])
-            .arg(counts[static_cast<std::size_t>(Verdict::seenAfterDraw)])
-            .arg(counts[static_cast<std::size_t>(Verdict::noCommitment)])
-            .arg(counts[static_cast<std::size_t>(Verdict::mismatch)]));
+            .arg(count(view, Verdict::verified))
+            .arg(count(view, Verdict::seenAfterDraw))
+            .arg(count(view, Verdict::noCommitment))
+            .arg(count(view, Verdict::mismatch))
+            .arg(count(view, Verdict::replaced))
+            .arg(count(view, Verdict::noShownText))
+            .arg(count(view, Verdict::unrevealed))
+            .arg(view.refusedCommitments));
 }
 
 void RecordWindow::showSentence(const QString& sentence) {
@@ -320,18 +386,20 @@ void RecordWindow::showRows(const RecordView& view) {
     m_table->setRowCount(static_cast<int>(view.rows.size()));
     for (int row = 0; row < static_cast<int>(view.rows.size()); ++row) {
         const RecordRowView& line = view.rows[static_cast<std::size_t>(row)];
-        const RecordEntry& entry = *line.entry;
-        const QColor colour = line.verdict == Verdict::mismatch ? mismatchText : cellText;
-        m_table->setItem(row, periodColumn, cell(toQString(entry.period), colour));
-        m_table->setItem(row, drawTimeColumn, cell(drawTimeText(entry), colour));
+        const bool againstTheService = line.verdict == Verdict::mismatch ||
+                                       line.verdict == Verdict::replaced ||
+                                       line.verdict == Verdict::unrevealed;
+        const QColor colour = againstTheService ? mismatchText : cellText;
+        m_table->setItem(row, periodColumn, cell(toQString(line.period), colour));
+        m_table->setItem(row, drawTimeColumn, cell(drawTimeText(line), colour));
         m_table->setItem(row, verdictColumn,
                          cell(verdictText(line.verdict),
                               line.verdict == Verdict::verified ? verifiedText : colour));
         m_table->setItem(row, selectedColumn, cell(spaced(line.scored.selected), colour));
-        m_table->setItem(row, drawnColumn, cell(spaced(entry.digits), colour));
+        m_table->setItem(row, drawnColumn, cell(drawnText(line), colour));
         m_table->setItem(row, hitsColumn,
                          cell(hitMarks(line.scored),
-                              line.scored.selectedHits > 0 && line.verdict != Verdict::mismatch
+                              line.scored.selectedHits > 0 && !againstTheService
                                   ? hitText
                                   : colour));
         m_table->setItem(row, selectedHitsColumn,
@@ -350,17 +418,25 @@ void RecordWindow::showComparison(const RecordView& view) {
     const ChanceComparison& comparison = view.comparison;
     m_plot->setRecord(view.cumulativeHits, comparison);
     if (comparison.draws == 0) {
-        m_numbers->setText(QStringLiteral("这个号库还没有已开奖的预测。"));
+        m_numbers->setText(QStringLiteral("这个号库还没有可比较的预测（已核验或已开奖未公开）。"));
         return;
     }
     QString text =
-        QStringLiteral("精选号：%1 期命中 %2 位，每期 %3；机会每期 %4，95% 范围 %5 到 %6 位。")
+        QStringLiteral("精选号：%1 期命中 %2 位（已核验 %3 期，已开奖未公开 %4 期按未命中计），"
+                       "每期 %5；机会每期 %6，95% 范围 %7 到 %8 位。")
             .arg(comparison.draws)
             .arg(comparison.selectedHits)
+            .arg(comparison.draws - comparison.unrevealed)
+            .arg(comparison.unrevealed)
             .arg(number(comparison.hitsPerDraw(), 2))
             .arg(number(comparison.expectedHits / comparison.draws, 2))
-            .arg(number(comparison.bandLow, 1))
-            .arg(number(comparison.bandHigh, 1));
+            .arg(comparison.bandLow)
+            .arg(comparison.bandHigh);
+    if (comparison.levelDraws == 0) {
+        m_numbers->setText(text);
+        return;
+    }
+    text += QStringLiteral("\n等级（只比已核验的 %1 期）：").arg(comparison.levelDraws);
     for (int level = 0; level < recordLevels; ++level) {
         text += QStringLiteral("\n%1：命中率 %2%，机会 %3%")
                     .arg(levelName(level))

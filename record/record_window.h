@@ -1,6 +1,8 @@
 #pragma once
 // 预测战绩: the service's record of fixed predictions, each checked against the commitment this
-// client received before the draw, and the whole set beside what chance alone gives.
+// client received before the draw and the text it was shown with it, scored against the
+// client's own past draws, and the verified ones (with the drawn ones never revealed, as misses)
+// beside what chance alone gives.
 #include "app/app_environment.h"
 #include "app/app_state.h"
 #include "platform/blocking_call.h"
@@ -31,8 +33,11 @@ public:
     RecordWindow(QWidget* parent, const AppState& state, const AppEnvironment& environment);
     ~RecordWindow() override;
 
-    // A recommendation reply arrived for `library`: its commitment is kept with the time now.
-    void keepCommitmentsOf(const Text& replyText, int library);
+    // A recommendation reply body arrived for `library`, as received: its commitment is kept
+    // with the time now and the text before it.
+    void keepCommitmentsOf(const Text& replyBody, int library);
+    // A past-draw list arrived: the periods in it not seen drawn before are noted as seen now.
+    void notePastDraws(const std::vector<Text>& periods, const std::vector<Text>& digits);
     // Shows the window on `library` and fetches its record.
     void showRecord(int library);
     void refreshRecord();
@@ -45,7 +50,7 @@ protected:
 
 private:
     void createControls();
-    void showFetch(const RecordFetch& fetch);
+    void showFetch(const RecordFetch& fetch, int askedLibrary);
     void showRows(const RecordView& view);
     void showComparison(const RecordView& view);
     void showSentence(const QString& sentence);
@@ -67,6 +72,7 @@ private:
     QTableWidget* m_table = nullptr;
     RecordPlot* m_plot = nullptr;
     QLabel* m_numbers = nullptr;
+    QLabel* m_meaning = nullptr;
     BlockingCalls m_fetches; // given up when the window closes while it waits
 };
 

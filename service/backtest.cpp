@@ -4,6 +4,7 @@
 #include "service/predictions.h"
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 namespace velmora::service {
@@ -54,7 +55,7 @@ std::vector<Draw> allDrawsOldestFirst(Connection& connection, Game game) {
 
 void printBacktest(std::ostream& out, const std::vector<BacktestPrediction>& predictions,
                    int months) {
-    std::vector<ScoredPrediction> scored;
+    std::vector<std::optional<ScoredPrediction>> scored;
     scored.reserve(predictions.size());
     for (const BacktestPrediction& prediction : predictions) {
         scored.push_back(scorePrediction(prediction.text, prediction.digits));
@@ -72,14 +73,14 @@ void printBacktest(std::ostream& out, const std::vector<BacktestPrediction>& pre
     out << "selected digits: " << comparison.selectedHits << " hits of " << positions
         << " positions, " << fixed(comparison.hitsPerDraw(), 3) << " per draw; chance "
         << fixed(comparison.expectedHits / comparison.draws, 3) << " per draw, 95% range "
-        << fixed(comparison.bandLow, 1) << " to " << fixed(comparison.bandHigh, 1) << " hits\n";
+        << comparison.bandLow << " to " << comparison.bandHigh << " hits\n";
     for (int level = 0; level < recordLevels; ++level) {
         const double chance = comparison.levelChance(level);
-        const auto band = chanceBand(positions, chance);
+        const ChanceRange band = chanceRange95(positions, chance);
         out << levelNames[level] << ": " << comparison.levelHits[static_cast<std::size_t>(level)]
             << " hits, rate " << percent(comparison.levelRate(level)) << "; chance "
-            << percent(chance) << ", 95% range " << percent(band[0] / positions) << " to "
-            << percent(band[1] / positions) << "\n";
+            << percent(chance) << ", 95% range " << percent(double(band.low) / positions) << " to "
+            << percent(double(band.high) / positions) << "\n";
     }
 }
 

@@ -19,6 +19,7 @@ struct Draw {
 
 struct StoredTicket {
     std::int64_t id = 0;
+    std::string uid; // stable across files: the export carries it, an import skips it if kept
     Ticket ticket;
     std::optional<std::string> drawnDigits; // the draw of its period, once seen
     PrizeCounts prizes;                     // counted against drawnDigits

@@ -15,51 +15,57 @@ constexpr std::size_t ticketColumns = 1 + positionCount + 1;
 
 constexpr std::string_view header =
     "期号,第1位,第2位,第3位,第4位,第5位,第6位,第7位,倍数,注数,金额(元),开奖号码,"
-    "一等奖(注),二等奖(注),三等奖(注),四等奖(注),五等奖(注),六等奖(注),固定奖金(元)";
+    "一等奖(注),二等奖(注),三等奖(注),四等奖(注),五等奖(注),六等奖(注),固定奖金(元),票号";
+
+constexpr std::string_view uidHeading = "票号";
+// No row of tickets comes near this; a longer line is not kept whole.
+constexpr std::size_t maxLineBytes = 4096;
+
+// One line's fields; nothing when a quote is still open at its end.
+std::optional<std::vector<std::string>> parseLine(std::string_view line) {
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    std::vector<std::string> fields{std::string()};
+    bool quoted = false;
+    bool fieldStart = true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        std::string& field = fields.back();
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == ',') {
+            fields.emplace_back();
+            fieldStart = true;
+            continue;
+        } else if (c == '"' && fieldStart) {
+            quoted = true;
+        } else {
+            field += c;
+        }
+        fieldStart = false;
+    }
+    if (quoted) {
+        return std::nullopt;
+    }
+    return fields;
+}
 
 struct Record {
     int line = 0;
     std::vector<std::string> fields;
 };
 
-// Splits the text into records and fields; a quoted field may hold commas, doubled quotes and
-// line ends. Each record knows the line it starts on.
-std::vector<Record> parseRecords(std::string_view text) {
-    std::vector<Record> records;
-    Record record{1, {std::string()}};
-    int line = 1;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        std::string& field = record.fields.back();
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                line += c == '\n' ? 1 : 0;
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record.fields.emplace_back();
-        } else if (c == '\n') {
-            records.push_back(std::move(record));
-            record = Record{++line, {std::string()}};
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    records.push_back(std::move(record));
-    return records;
-}
-
-bool isBlank(const Record& record) {
-    return record.fields.size() == 1 &&
-           record.fields.front().find_first_not_of(" \t") == std::string::npos;
+// The ids this program gives: 32 lowercase hex digits. Anything else in the column is no id.
+bool isUid(std::string_view text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 bool isHeader(const Record& record) {
@@ -84,6 +90,7 @@ void appendRow(std::string& csv, const StoredTicket& stored) {
     } else {
         csv += std::string(prizeLevelCount + 1, ',');
     }
+    csv += ',' + stored.uid;
     csv += lineEnd;
 }
 
@@ -99,38 +106,92 @@ std::string ticketsCsv(const std::vector<StoredTicket>& tickets) {
     return csv;
 }
 
+bool TicketCsvReader::add(std::string_view bytes) {
+    while (!bytes.empty() && !m_result.rowLimitReached) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        if (m_partial.size() <= maxLineBytes) {
+            m_partial.append(piece.substr(0, maxLineBytes + 1 - m_partial.size()));
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        readLine(m_partial);
+        m_partial.clear();
+        bytes.remove_prefix(end + 1);
+    }
+    return !m_result.rowLimitReached;
+}
+
+ImportResult TicketCsvReader::finish() {
+    if (!m_partial.empty() && !m_result.rowLimitReached) {
+        readLine(m_partial);
+        m_partial.clear();
+    }
+    return std::move(m_result);
+}
+
+void TicketCsvReader::refuse(ImportRefusal refusal) {
+    ++m_result.refusedCount;
+    if (m_result.refused.size() < refusalsKept) {
+        m_result.refused.push_back(std::move(refusal));
+    }
+}
+
+void TicketCsvReader::readLine(std::string_view line) {
+    ++m_line;
+    if (m_line == 1 && line.starts_with(byteOrderMark)) {
+        line.remove_prefix(byteOrderMark.size());
+    }
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+        return; // blank lines are passed over
+    }
+    if (m_rows == m_rowLimit) {
+        m_result.rowLimitReached = true;
+        return;
+    }
+    ++m_rows;
+    const auto fields = line.size() > maxLineBytes ? std::nullopt : parseLine(line);
+    if (!fields) {
+        refuse({m_line, std::nullopt, ImportRefusal::Reason::unreadable});
+        return;
+    }
+    const Record record{m_line, *fields};
+    if (std::exchange(m_beforeFirstRow, false) && isHeader(record)) {
+        --m_rows;
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (record.fields[i] == uidHeading || record.fields[i] == utf8ToGbk(uidHeading)) {
+                m_uidColumn = i;
+            }
+        }
+        return;
+    }
+    if (record.fields.size() < ticketColumns) {
+        refuse({record.line, std::nullopt, ImportRefusal::Reason::tooFewColumns});
+        return;
+    }
+    TicketEntry entry;
+    entry.period = record.fields[0];
+    for (int i = 0; i < positionCount; ++i) {
+        entry.positions[static_cast<std::size_t>(i)] =
+            record.fields[static_cast<std::size_t>(i + 1)];
+    }
+    entry.multiple = record.fields[ticketColumns - 1];
+    auto checked = validateTicketEntry(entry, std::nullopt);
+    if (auto* problem = std::get_if<TicketProblem>(&checked)) {
+        refuse({record.line, *problem, ImportRefusal::Reason::problem});
+        return;
+    }
+    m_result.tickets.push_back(std::get<Ticket>(std::move(checked)));
+    const bool hasUid = m_uidColumn && *m_uidColumn < record.fields.size() &&
+                        isUid(record.fields[*m_uidColumn]);
+    m_result.uids.push_back(hasUid ? record.fields[*m_uidColumn] : std::string());
+}
+
 ImportResult readTicketsCsv(std::string_view bytes) {
-    if (bytes.starts_with(byteOrderMark)) {
-        bytes.remove_prefix(byteOrderMark.size());
-    }
-    ImportResult result;
-    bool first = true;
-    for (const Record& record : parseRecords(bytes)) {
-        if (isBlank(record)) {
-            continue;
-        }
-        if (std::exchange(first, false) && isHeader(record)) {
-            continue;
-        }
-        if (record.fields.size() < ticketColumns) {
-            result.refused.push_back({record.line, std::nullopt});
-            continue;
-        }
-        TicketEntry entry;
-        entry.period = record.fields[0];
-        for (int i = 0; i < positionCount; ++i) {
-            entry.positions[static_cast<std::size_t>(i)] =
-                record.fields[static_cast<std::size_t>(i + 1)];
-        }
-        entry.multiple = record.fields[ticketColumns - 1];
-        auto checked = validateTicketEntry(entry, std::nullopt);
-        if (auto* problem = std::get_if<TicketProblem>(&checked)) {
-            result.refused.push_back({record.line, *problem});
-        } else {
-            result.tickets.push_back(std::get<Ticket>(std::move(checked)));
-        }
-    }
-    return result;
+    TicketCsvReader reader;
+    reader.add(bytes);
+    return reader.finish();
 }
 
 } // namespace velmora::tickets

@@ -1,11 +1,18 @@
 #pragma once
 // Tickets as CSV for spreadsheet programs: UTF-8 with a byte-order mark, CRLF line ends,
-// quoted fields as RFC 4180 has them. An export lists each ticket with its draw and prizes; an
-// import reads the period, the seven positions and the multiple of each row and keeps every
-// good row, refusing each bad one by its line number.
+// quoted fields. An export lists each ticket with its draw, its prizes and its stable id (票号);
+// an import reads the period, the seven positions and the multiple of each row (and the id,
+// where the header names a 票号 column) and keeps every good row, refusing each bad one by its
+// line number.
+//
+// A row is one line. A quote opens quoting only at the start of a field, as spreadsheet
+// programs read it; inside an unquoted field it is a character like any other. No field of a
+// ticket holds a line end, so a quote still open at the end of its line makes the row
+// unreadable: it is refused with its line and the next line is read as the next row.
 #include "tickets/ticket_check.h"
 #include "tickets/ticket_entry.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,20 +20,53 @@
 
 namespace velmora::tickets {
 
+// Rows read from one file at most; the rest of the file is not read.
+inline constexpr std::size_t importRowLimit = 100'000;
+// Refusals kept by line; the others are only counted.
+inline constexpr std::size_t refusalsKept = 100;
+
 // The whole file: header and one row per ticket.
 std::string ticketsCsv(const std::vector<StoredTicket>& tickets);
 
 struct ImportRefusal {
+    enum class Reason { problem, tooFewColumns, unreadable };
     int line = 0;                         // where the row starts, from 1
-    std::optional<TicketProblem> problem; // nothing: the row has too few columns
+    std::optional<TicketProblem> problem; // set for Reason::problem
+    Reason reason = Reason::problem;
 };
 
 struct ImportResult {
     std::vector<Ticket> tickets;
-    std::vector<ImportRefusal> refused;
+    std::vector<std::string> uids;      // beside tickets: the row's 票号, empty when it had none
+    std::vector<ImportRefusal> refused; // the first refusalsKept
+    std::size_t refusedCount = 0;
+    bool rowLimitReached = false; // rows after importRowLimit were not read
 };
 
-// Reads a file as bytes (UTF-8 with or without its mark). A first row whose first field is
+// Reads a file piece by piece: memory holds the rows kept and one line, whatever the file's
+// size or number of lines.
+class TicketCsvReader {
+public:
+    explicit TicketCsvReader(std::size_t rowLimit = importRowLimit) : m_rowLimit(rowLimit) {}
+    // The next bytes of the file; false once the row limit is reached (read no further).
+    bool add(std::string_view bytes);
+    // The file's end: its last line, when no line end follows it.
+    ImportResult finish();
+
+private:
+    void readLine(std::string_view line);
+    void refuse(ImportRefusal refusal);
+
+    std::size_t m_rowLimit;
+    std::string m_partial; // the line read so far
+    int m_line = 0;
+    bool m_beforeFirstRow = true;
+    std::optional<std::size_t> m_uidColumn;
+    std::size_t m_rows = 0;
+    ImportResult m_result;
+};
+
+// The whole file at once (UTF-8 with or without its mark). A first row whose first field is
 // "期号" (in UTF-8 or GBK) is the header; blank lines are passed over. Tickets for drawn periods
 // are kept: they are records of what was bought.
 ImportResult readTicketsCsv(std::string_view bytes);

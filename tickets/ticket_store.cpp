@@ -35,6 +35,10 @@ const std::array<const char*, TicketStore::schemaVersion> migrations = {
     "CREATE TABLE draws ("
     "  period TEXT PRIMARY KEY,"
     "  digits TEXT NOT NULL) WITHOUT ROWID;",
+    // Each ticket's stable id, carried by the export, so importing a file twice adds nothing.
+    "ALTER TABLE tickets ADD COLUMN uid TEXT;"
+    "UPDATE tickets SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL;"
+    "CREATE UNIQUE INDEX tickets_by_uid ON tickets (uid);",
 };
 
 // A prepared statement that finalizes itself; values are only ever bound, never spliced.
@@ -76,6 +80,7 @@ public:
                                               static_cast<std::size_t>(
                                                   sqlite3_column_bytes(m_statement, column)));
     }
+    sqlite3_stmt* m() const { return m_statement; }
     bool isNull(int column) const {
         return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     }
@@ -172,15 +177,18 @@ std::optional<std::int64_t> userVersion(sqlite3* db) {
     return version.integer(0);
 }
 
-bool insertTicket(Statement& insert, const Ticket& ticket) {
+// `uid` empty: a new ticket, given a fresh random id.
+bool insertTicket(Statement& insert, const Ticket& ticket, std::string_view uid = {}) {
     return insert.bind(1, ticket.period)
         .bind(2, numbersText(ticket.numbers))
         .bind(3, std::int64_t{ticket.multiple})
+        .bind(4, uid)
         .run();
 }
 
 constexpr std::string_view insertSql =
-    "INSERT INTO tickets (period, numbers, multiple) VALUES (?1, ?2, ?3)";
+    "INSERT INTO tickets (period, numbers, multiple, uid) VALUES (?1, ?2, ?3, "
+    "coalesce(nullif(?4, ''), lower(hex(randomblob(16)))))";
 
 } // namespace
 
@@ -262,7 +270,7 @@ std::vector<StoredTicket> TicketStore::loadAll() const {
         return tickets;
     }
     Statement select(m_db.get(),
-                     "SELECT t.id, t.period, t.numbers, t.multiple, t.announced, d.digits "
+                     "SELECT t.id, t.period, t.numbers, t.multiple, t.announced, d.digits, t.uid "
                      "FROM tickets t LEFT JOIN draws d ON d.period = t.period ORDER BY t.id");
     while (select.step() == SQLITE_ROW) {
         const std::string period = select.text(1);
@@ -275,6 +283,7 @@ std::vector<StoredTicket> TicketStore::loadAll() const {
         stored.id = select.integer(0);
         stored.ticket = {period, *numbers, static_cast<int>(multiple)};
         stored.announced = select.integer(4) != 0;
+        stored.uid = select.text(6);
         if (!select.isNull(5) && isCheckableDraw(select.text(5))) {
             stored.drawnDigits = select.text(5);
             stored.prizes = countPrizes(stored.ticket.numbers, *stored.drawnDigits);
@@ -313,6 +322,53 @@ std::optional<std::vector<std::int64_t>> TicketStore::addAll(const std::vector<T
         return std::nullopt;
     }
     return ids;
+}
+
+std::optional<ImportedIds> TicketStore::addImported(const std::vector<Ticket>& tickets,
+                                                    const std::vector<std::string>& uids) {
+    if (!isOpen()) {
+        return std::nullopt;
+    }
+    Transaction transaction(m_db.get());
+    Statement insert(m_db.get(), insertSql);
+    Statement stored(m_db.get(), "SELECT 1 FROM tickets WHERE uid = ?1");
+    Statement uidOf(m_db.get(), "SELECT uid FROM tickets WHERE id = ?1");
+    if (!transaction.began() || !insert.ready() || !stored.ready() || !uidOf.ready()) {
+        return std::nullopt;
+    }
+    ImportedIds imported;
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        const std::string_view uid = i < uids.size() ? std::string_view(uids[i]) : "";
+        if (!uid.empty()) {
+            const int found = stored.bind(1, uid).step();
+            sqlite3_reset(stored.m());
+            if (found == SQLITE_ROW) {
+                imported.ids.push_back(std::nullopt);
+                ++imported.skipped;
+                continue;
+            }
+        }
+        if (!insertTicket(insert, tickets[i], uid)) {
+            return std::nullopt;
+        }
+        const std::int64_t id = sqlite3_last_insert_rowid(m_db.get());
+        imported.ids.push_back(id);
+        uidOf.bind(1, id).step();
+        imported.uids.push_back(uidOf.text(0));
+        sqlite3_reset(uidOf.m());
+    }
+    if (!transaction.commit()) {
+        return std::nullopt;
+    }
+    return imported;
+}
+
+std::string TicketStore::uidOf(std::int64_t id) const {
+    if (!isOpen()) {
+        return {};
+    }
+    Statement select(m_db.get(), "SELECT uid FROM tickets WHERE id = ?1");
+    return select.bind(1, id).step() == SQLITE_ROW ? select.text(0) : std::string();
 }
 
 bool TicketStore::remove(std::int64_t id) {

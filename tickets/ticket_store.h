@@ -9,15 +9,22 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct sqlite3;
 
 namespace velmora::tickets {
 
+struct ImportedIds {
+    std::vector<std::optional<std::int64_t>> ids; // per ticket; nothing where it was skipped
+    std::vector<std::string> uids;                // the stable ids of those added, in order
+    int skipped = 0;
+};
+
 class TicketStore {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     enum class Status {
         open,
@@ -47,6 +54,12 @@ public:
     [[nodiscard]] std::optional<std::int64_t> add(const Ticket& ticket);
     [[nodiscard]] std::optional<std::vector<std::int64_t>>
     addAll(const std::vector<Ticket>& tickets);
+    // Imported tickets, `uids` beside them (empty: a row without an id, a new ticket). A ticket
+    // whose id is already stored is skipped: the same file imported twice adds nothing.
+    [[nodiscard]] std::optional<ImportedIds> addImported(const std::vector<Ticket>& tickets,
+                                                         const std::vector<std::string>& uids);
+    // The stable id of a stored ticket; empty when there is none.
+    std::string uidOf(std::int64_t id) const;
     [[nodiscard]] bool remove(std::int64_t id);
     // Keeps the draws the tickets were checked against and marks the newly won as announced.
     [[nodiscard]] bool recordCheck(const CheckOutcome& outcome);

@@ -197,6 +197,11 @@ TicketsControls createTicketsControls(QWidget& window) {
 
     page->addWidget(accountGroup(c));
     c.statusLine = label(QStringLiteral("状态栏标签"));
+    // However long the news (wins announced one by one), it wraps inside the window's width
+    // and never widens the window; past three lines it is cut, never making the window taller.
+    c.statusLine->setWordWrap(true);
+    c.statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    c.statusLine->setMaximumHeight(3 * c.statusLine->fontMetrics().lineSpacing() + 4);
     page->addWidget(c.statusLine);
     return c;
 }

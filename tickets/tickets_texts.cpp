@@ -19,8 +19,15 @@ QString number(std::int64_t n) {
 }
 
 QString reasonText(const ImportRefusal& refusal) {
-    return refusal.problem ? problemSentence(*refusal.problem)
-                           : QStringLiteral("列数不足，应有期号、第1位到第7位和倍数");
+    switch (refusal.reason) {
+    case ImportRefusal::Reason::problem:
+        return refusal.problem ? problemSentence(*refusal.problem) : QString();
+    case ImportRefusal::Reason::tooFewColumns:
+        break;
+    case ImportRefusal::Reason::unreadable:
+        return QStringLiteral("无法读取这一行（引号没有闭合，或行过长）");
+    }
+    return QStringLiteral("列数不足，应有期号、第1位到第7位和倍数");
 }
 
 } // namespace
@@ -91,16 +98,20 @@ QString newWinsText(const std::vector<const StoredTicket*>& won) {
     return QStringLiteral("恭喜！新开奖的彩票中奖了：") + parts.join(QStringLiteral("；"));
 }
 
-QString importReport(std::size_t kept, const std::vector<ImportRefusal>& refused) {
-    QString report = QStringLiteral("已导入 %1 张彩票。").arg(kept);
-    if (refused.empty()) {
+QString importReport(std::size_t kept, int skipped, const ImportResult& read) {
+    QString report = QStringLiteral("已导入 %1 张，跳过重复 %2 张。").arg(kept).arg(skipped);
+    if (read.rowLimitReached) {
+        report += QStringLiteral("\n文件超过 %1 行，其后的行没有读取。").arg(importRowLimit);
+    }
+    const std::vector<ImportRefusal>& refused = read.refused;
+    if (read.refusedCount == 0) {
         return report;
     }
-    report += QStringLiteral("\n以下 %1 行没有导入：").arg(refused.size());
+    report += QStringLiteral("\n以下 %1 行没有导入：").arg(read.refusedCount);
     for (std::size_t i = 0; i < refused.size() && i < refusalsListed; ++i) {
         report += QStringLiteral("\n第%1行：%2").arg(refused[i].line).arg(reasonText(refused[i]));
     }
-    if (refused.size() > refusalsListed) {
+    if (read.refusedCount > refusalsListed) {
         report += QStringLiteral("\n……");
     }
     return report;

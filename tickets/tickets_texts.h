@@ -21,7 +21,8 @@ QString prizeMoneyCellText(const StoredTicket& stored);
 // The status line after a check found new wins.
 QString newWinsText(const std::vector<const StoredTicket*>& won);
 // Import report: how many were kept, then each refused row by its line.
-QString importReport(std::size_t kept, const std::vector<ImportRefusal>& refused);
+// "已导入 N 张，跳过重复 M 张" and the refused rows by line.
+QString importReport(std::size_t kept, int skipped, const ImportResult& read);
 
 // The honest account's lines.
 QString checkedTicketsText(const TicketAccount& account);

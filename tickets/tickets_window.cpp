@@ -32,6 +32,7 @@ namespace {
 
 const QString csvFilter = QStringLiteral("CSV 文件 (*.csv)");
 constexpr qint64 largestImportBytes = 16 * 1024 * 1024;
+constexpr qint64 importPieceBytes = 64 * 1024;
 const QColor wonRowColour(255, 233, 230);
 const QColor wonTextColour(217, 48, 37);
 
@@ -211,6 +212,7 @@ void TicketsWindow::saveEnteredTicket() {
     clearProblem();
     StoredTicket stored;
     stored.id = *id;
+    stored.uid = m_store->uidOf(*id);
     stored.ticket = ticket;
     m_tickets.push_back(stored);
     for (QLineEdit* position : c.positions) {
@@ -304,10 +306,20 @@ void TicketsWindow::importTickets() {
             QStringLiteral("导入失败，无法读取文件（或文件超过16MB）：%1").arg(path));
         return;
     }
-    const QByteArray bytes = file.read(largestImportBytes);
-    const ImportResult read =
-        readTicketsCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    const auto ids = m_store->addAll(read.tickets);
+    // Read piece by piece: memory holds the rows kept, not the file.
+    TicketCsvReader reader;
+    QByteArray piece;
+    qint64 readBytes = 0;
+    while (readBytes < largestImportBytes &&
+           !(piece = file.read(std::min<qint64>(importPieceBytes, largestImportBytes - readBytes)))
+                .isEmpty()) {
+        readBytes += piece.size();
+        if (!reader.add(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())))) {
+            break;
+        }
+    }
+    const ImportResult read = reader.finish();
+    const auto ids = m_store->addImported(read.tickets, read.uids);
     if (!ids) {
         m_context.dialogs.stop(
             QStringLiteral("导入彩票"),
@@ -315,15 +327,21 @@ void TicketsWindow::importTickets() {
         return;
     }
     addImported(read.tickets, *ids);
-    m_context.dialogs.information(QStringLiteral("导入彩票"),
-                                  importReport(ids->size(), read.refused));
+    m_context.dialogs.information(
+        QStringLiteral("导入彩票"),
+        importReport(read.tickets.size() - static_cast<std::size_t>(ids->skipped), ids->skipped,
+                     read));
 }
 
-void TicketsWindow::addImported(const std::vector<Ticket>& tickets,
-                                const std::vector<std::int64_t>& ids) {
+void TicketsWindow::addImported(const std::vector<Ticket>& tickets, const ImportedIds& ids) {
+    std::size_t added = 0;
     for (std::size_t i = 0; i < tickets.size(); ++i) {
+        if (!ids.ids[i]) {
+            continue; // already stored
+        }
         StoredTicket stored;
-        stored.id = ids[i];
+        stored.id = *ids.ids[i];
+        stored.uid = ids.uids[added++];
         stored.ticket = tickets[i];
         m_tickets.push_back(std::move(stored));
     }

@@ -72,7 +72,7 @@ private:
     void showAccount();
     void showStoreStatus();
     void keepCheck(const CheckOutcome& outcome);
-    void addImported(const std::vector<Ticket>& tickets, const std::vector<std::int64_t>& ids);
+    void addImported(const std::vector<Ticket>& tickets, const ImportedIds& ids);
 
     TicketsContext m_context;
     TicketsControls m_controls;

@@ -55,7 +55,8 @@ std::string statisticRow(std::string_view label, const TrendStatistics& statisti
 
 std::string csvField(std::string_view text) {
     std::string field(text);
-    if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos) {
+    if (!field.empty() &&
+        std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos) {
         field.insert(field.begin(), '\'');
     }
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
@@ -69,6 +70,19 @@ std::string csvField(std::string_view text) {
         }
     }
     return quoted + "\"";
+}
+
+std::string trendFileName(std::string_view firstPeriod, std::string_view lastPeriod,
+                          std::string_view suffix) {
+    const auto isPeriod = [](std::string_view period) {
+        return period.size() >= 5 && period.size() <= 7 &&
+               period.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    std::string name = "号码走势";
+    if (isPeriod(firstPeriod) && isPeriod(lastPeriod)) {
+        name += "_" + std::string(firstPeriod) + "-" + std::string(lastPeriod);
+    }
+    return name + std::string(suffix);
 }
 
 std::string trendCsv(const TrendTable& table, const TrendStatistics& statistics) {

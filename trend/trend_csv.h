@@ -15,7 +15,14 @@ namespace velmora {
 std::string trendCsv(const TrendTable& table, const TrendStatistics& statistics);
 
 // A CSV field: quoted when it holds a comma, quote or line break; a text that a spreadsheet
-// would run as a formula (leading =, +, -, @) is kept as text by a leading apostrophe.
+// would run as a formula (leading =, +, -, @, or a tab or carriage return a spreadsheet may skip
+// before one) is kept as text by a leading apostrophe.
 std::string csvField(std::string_view text);
+
+// The file name an export suggests: "号码走势", then "_FIRST-LAST" when both periods are valid
+// (five to seven ASCII digits), then `suffix`. A period text is the service's: any other text
+// stays out of the name, so it cannot lead the name into another folder.
+std::string trendFileName(std::string_view firstPeriod, std::string_view lastPeriod,
+                          std::string_view suffix);
 
 } // namespace velmora

@@ -1,20 +1,12 @@
 #include "trend/trend_statistics.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora {
 
 namespace {
 
 constexpr double digitChance = 1.0 / trendDigits;
-constexpr double tail = 0.025;
-
-// P(X = k) for X ~ binomial(n, p), through logarithms so long histories do not underflow.
-double binomialProbability(int n, int k, double p) {
-    const double logChoose = std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0);
-    return std::exp(logChoose + k * std::log(p) + (n - k) * std::log1p(-p));
-}
 
 } // namespace
 
@@ -44,25 +36,7 @@ TrendStatistics trendStatistics(const TrendTable& table) {
 }
 
 ChanceRange chanceRange(int draws) {
-    ChanceRange range{draws * digitChance, 0, draws};
-    if (draws <= 0) {
-        return range;
-    }
-    double below = 0.0; // P(X < k)
-    bool lowFound = false;
-    for (int k = 0; k <= draws; ++k) {
-        const double atK = binomialProbability(draws, k, digitChance);
-        if (!lowFound && below + atK > tail) {
-            range.low = k;
-            lowFound = true;
-        }
-        below += atK;
-        if (below >= 1.0 - tail) {
-            range.high = k;
-            break;
-        }
-    }
-    return range;
+    return chanceRange95(draws, digitChance);
 }
 
 } // namespace velmora

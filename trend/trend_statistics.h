@@ -1,5 +1,6 @@
 #pragma once
 // Statistics of a trend table per position and digit, and what chance alone gives for them.
+#include "lottery/chance_range.h"
 #include "trend/trend_table.h"
 
 #include <array>
@@ -15,19 +16,10 @@ struct DigitStatistics {
     int maxRun = 0;          // 最大连出: the most draws in a row it came
 };
 
-// The range a count of a fair digit falls in 95% of the time: each tail outside it holds at
-// most 2.5% of the binomial (draws, 1/10).
-struct ChanceRange {
-    double expected = 0.0; // draws / 10
-    int low = 0;
-    int high = 0;
-
-    bool holds(int count) const { return count >= low && count <= high; }
-};
-
 using TrendStatistics = std::array<std::array<DigitStatistics, trendDigits>, trendPositions>;
 
 TrendStatistics trendStatistics(const TrendTable& table);
+// The exact 95% range of a fair digit's count over `draws`: the binomial (draws, 1/10).
 ChanceRange chanceRange(int draws);
 
 } // namespace velmora

@@ -185,12 +185,12 @@ void TrendWindow::applyOptions() {
 
 QString TrendWindow::suggestedPath(const QString& suffix) const {
     const TrendTable& table = m_chart->table();
-    QString name = QStringLiteral("号码走势");
-    if (table.rowCount() > 0) {
-        name += QStringLiteral("_%1-%2").arg(toQString(table.draws.front().period),
-                                             toQString(table.draws.back().period));
-    }
-    return QDir(m_environment.documentsFolder).filePath(name + suffix);
+    const std::string name =
+        table.rowCount() > 0
+            ? trendFileName(table.draws.front().period, table.draws.back().period,
+                            suffix.toStdString())
+            : trendFileName({}, {}, suffix.toStdString());
+    return QDir(m_environment.documentsFolder).filePath(QString::fromStdString(name));
 }
 
 void TrendWindow::exportPicture() {
@@ -200,12 +200,12 @@ void TrendWindow::exportPicture() {
     if (path.isEmpty()) {
         return;
     }
-    // Encoded in memory first, then saved whole: a full disk keeps the earlier picture.
+    // Encoded in memory first, so a failing disk never stops the encoder half-way; then saved
+    // whole: a failed write leaves no truncated picture, and an earlier file stays as it was.
     QByteArray png;
     QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(m_chart->renderWhole())) {
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(m_chart->renderWhole())) {
         m_dialogs.stop(QStringLiteral("导出失败"),
                        QStringLiteral("图片没有保存：") + writer.errorString());
         return;

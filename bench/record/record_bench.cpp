@@ -28,23 +28,25 @@ std::string recommendationText(int seed) {
 
 struct Fixture {
     std::string reply = "zj*1*1000";
-    std::map<std::string, std::vector<KeptCommitment>> kept;
+    ClientFacts facts;
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                    ("velmora-record-bench-" + std::to_string(::getpid()));
     std::unique_ptr<CommitmentStore> store;
 
     Fixture() {
+        facts.askedLibrary = 1;
+        facts.arrivedAtUtc = 1'700'000'000;
         store = CommitmentStore::open((folder / "commitments.db").string());
         for (int i = 0; i < entryCount; ++i) {
             const std::string period = std::to_string(10000 + i);
             const std::string text = recommendationText(i);
             Nonce nonce{};
             nonce.fill(static_cast<std::uint8_t>(i));
-            reply += "|" + period + "*2099-01-01T20:30:00+08:00*" + base64Encode(text) + "*" +
+            reply += "|" + period + "*2020-10-13T20:30:00+08:00*" + base64Encode(text) + "*" +
                      toHex(nonce.data(), nonce.size()) + "*" + std::to_string(1000000 + i * 7);
             const std::string digest = commitmentDigest(period, 1, text, nonce);
-            kept[period].push_back({digest, 0});
-            (void)store->keep(period, 1, digest, 0);
+            facts.kept[period].push_back({digest, 0, text});
+            (void)store->keep(period, 1, digest, 0, text);
         }
     }
     ~Fixture() {
@@ -63,7 +65,7 @@ void BM_ParseVerifyAndScore1000(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         const auto record = parseRecordReply(f.reply);
-        benchmark::DoNotOptimize(buildRecordView(*record, f.kept));
+        benchmark::DoNotOptimize(buildRecordView(*record, f.facts));
     }
 }
 
@@ -72,7 +74,7 @@ void BM_VerifyAndScore1000(benchmark::State& state) {
     const auto record = parseRecordReply(f.reply);
     int verified = 0;
     for (auto _ : state) {
-        const RecordView view = buildRecordView(*record, f.kept);
+        const RecordView view = buildRecordView(*record, f.facts);
         verified = view.verdictCounts[0];
     }
     state.counters["verified"] = verified;

@@ -1,5 +1,9 @@
 #include "lottery_window_fixture.h"
 
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -102,6 +106,42 @@ TEST_F(PastDrawsTest, ChoosingALibraryRefetchesItWithTheLoginValues) {
               (std::vector<std::string>{"/soft/qelvarin/php/index.php?zh=YWJj&mm=MTIz&sc=12",
                                         "/soft/qelvarin/php/index.php?zh=&mm=1&sc=1"}));
     EXPECT_EQ(main.listLines().size(), 1);
+}
+
+// A click on the greyed button while the draws are fetched reaches nothing after the fetch,
+// though the button is enabled again by then.
+TEST_F(PastDrawsTest, AClickOnTheGreyedButtonDuringTheFetchIsDropped) {
+    main.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.window.get(), 10'000));
+    std::atomic<bool> clicked = false;
+    server.answer(drawsPath, [&](const httplib::Request&) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!clicked && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string("25028*3416973*x");
+    });
+    QPushButton* button = main.controls().recommendButton;
+    const QPoint onButton = button->mapTo(main.window.get(), button->rect().center());
+    bool greyedWhenClicked = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!clicked && main.lottery().busy()) {
+            greyedWhenClicked = !button->isEnabled();
+            QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, onButton);
+            clicked = true;
+        }
+    });
+    probe.start(0);
+    main.window->fetchPastDraws("", "1", "");
+    probe.stop();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(greyedWhenClicked);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(server.requestsTo(drawsPath).size(), 1u);
+    EXPECT_TRUE(main.dialogs->boxes.empty());
 }
 
 TEST_F(PastDrawsTest, AChoiceDuringAFetchIsFetchedAfterIt) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -163,6 +165,108 @@ TEST_F(HeldUserInputTest, ACloseGetsThroughTheHeldInputAndTheInputIsDropped) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), QStringList{QString()});
 }
+
+// Two buttons placed by hand, each noting its name when clicked; the click comes at `place`.
+class PlacedWindow : public QWidget {
+public:
+    PlacedWindow() {
+        setFixedSize(320, 120);
+        first = addButton(QStringLiteral("first"), QRect(10, 10, 100, 30));
+        second = addButton(QStringLiteral("second"), QRect(200, 60, 100, 30));
+    }
+
+    QPushButton* addButton(const QString& name, const QRect& geometry) {
+        auto* button = new QPushButton(name, this);
+        button->setGeometry(geometry);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, name] { acted << name; });
+        button->show();
+        return button;
+    }
+
+    static constexpr QPoint place{60, 25}; // the centre of where `first` starts
+    BlockingCalls calls;
+    QPushButton* first = nullptr;
+    QPushButton* second = nullptr;
+    QStringList acted;
+};
+
+struct AimedClickCase {
+    const char* name;
+    std::function<void(PlacedWindow&)> before;      // the window as the click finds it
+    std::function<void(PlacedWindow&)> meanwhile;   // what the call's answer changes
+    QStringList acted;                              // what the click did after the call
+};
+
+void PrintTo(const AimedClickCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+void noChange(PlacedWindow&) {}
+
+class HeldClickTest : public ::testing::TestWithParam<AimedClickCase> {};
+
+TEST_P(HeldClickTest, AHeldClickActsOnlyOnTheControlThatCouldTakeItWhenItCame) {
+    const AimedClickCase& row = GetParam();
+    PlacedWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10'000));
+    row.before(window);
+
+    std::atomic<bool> done = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, PlacedWindow::place);
+        row.meanwhile(window);
+        done = true;
+    });
+    const auto answer = window.calls.run([&done](const std::atomic<bool>& cancelled) {
+        const auto deadline = Clock::now() + 30s;
+        while (!done && !cancelled && Clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::string("answered");
+    });
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(answer, "answered");
+    EXPECT_EQ(window.acted, row.acted);
+}
+
+const QRect firstPlace(10, 10, 100, 30);
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, HeldClickTest,
+    ::testing::Values(
+        AimedClickCase{"EnabledAndUnchanged", noChange, noChange, {QStringLiteral("first")}},
+        AimedClickCase{"GreyedWhenClickedEnabledAfter",
+                       [](PlacedWindow& w) { w.first->setEnabled(false); },
+                       [](PlacedWindow& w) { w.first->setEnabled(true); }, {}},
+        AimedClickCase{"HiddenWhenClickedShownAfter",
+                       [](PlacedWindow& w) { w.first->hide(); },
+                       [](PlacedWindow& w) { w.first->show(); }, {}},
+        AimedClickCase{"GreyedByTheAnswer", noChange,
+                       [](PlacedWindow& w) { w.first->setEnabled(false); }, {}},
+        AimedClickCase{"AnotherMovesUnderThePointer",
+                       [](PlacedWindow& w) { w.first->move(10, 60); },
+                       [](PlacedWindow& w) { w.second->setGeometry(firstPlace); }, {}},
+        AimedClickCase{"TheClickedOneMovesAwayAndAnotherTakesItsPlace", noChange,
+                       [](PlacedWindow& w) {
+                           w.first->move(10, 60);
+                           w.second->setGeometry(firstPlace);
+                       },
+                       {}},
+        AimedClickCase{"ReplacedByAnEqualNewOne", noChange,
+                       [](PlacedWindow& w) {
+                           delete w.first;
+                           w.first = w.addButton(QStringLiteral("first"), firstPlace);
+                       },
+                       {}},
+        AimedClickCase{"AppearsUnderThePointer",
+                       [](PlacedWindow& w) { w.first->move(10, 60); },
+                       [](PlacedWindow& w) { w.addButton(QStringLiteral("new"), firstPlace); },
+                       {}}),
+    [](const ::testing::TestParamInfo<AimedClickCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velmora

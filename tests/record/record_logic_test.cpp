@@ -7,13 +7,17 @@
 #include "record/record_verification.h"
 #include "record/record_view.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -149,48 +153,92 @@ TEST(RecordReply, WithoutHeadRecordIsNoRecord) {
     EXPECT_TRUE(empty->entries.empty());
 }
 
-// One record entry drawn at `drawTime` and the commitment a client would have kept for it.
-struct VerifyFixture : ::testing::Test {
-    RecordEntry entry{"20100", "", 1'600'000'000, sampleText, countingNonce(), "1234567"};
-    int library = 2;
-    std::string honestDigest = commitmentDigest("20100", 2, sampleText, countingNonce());
+// A record entry drawn on 2020-10-13 at 20:30 Beijing time, the commitment a client would have
+// kept for it an hour before with the text it was shown, and the client's own facts.
+constexpr std::int64_t drawnAt = 1602592200;
+constexpr std::int64_t hour = 3600;
+const std::string honestDigest = commitmentDigest("20100", 2, sampleText, countingNonce());
+const std::string otherText = "0*0 0*0 0*0 0*0 0 0";
+const std::string otherDigest = commitmentDigest("20100", 2, otherText, countingNonce());
+
+RecordEntry drawnEntry() {
+    return {"20100", "", drawnAt, sampleText, countingNonce(), "1234567"};
+}
+
+struct VerifyCase {
+    const char* name;
+    std::function<void(RecordEntry&)> entry; // what the record says, changed from the honest one
+    std::vector<KeptCommitment> kept;
+    std::optional<SeenDraw> seen;
+    std::int64_t arrivedAt;
+    Verdict verdict;
 };
 
-TEST_F(VerifyFixture, CommitmentBeforeTheDrawVerifies) {
-    EXPECT_EQ(verifyEntry(entry, library, {{honestDigest, entry.drawTimeUtc - 3600}}),
-              Verdict::verified);
+void PrintTo(const VerifyCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
-TEST_F(VerifyFixture, TextOrNonceChangedAfterTheDrawIsAMismatch) {
-    RecordEntry changedText = entry;
-    changedText.text[0] = '9';
-    RecordEntry changedNonce = entry;
-    changedNonce.nonce[0] ^= 0x80;
-    const std::vector<KeptCommitment> kept{{honestDigest, entry.drawTimeUtc - 3600}};
-    EXPECT_EQ(verifyEntry(changedText, library, kept), Verdict::mismatch);
-    EXPECT_EQ(verifyEntry(changedNonce, library, kept), Verdict::mismatch);
-    EXPECT_EQ(verifyEntry(entry, library + 1, kept), Verdict::mismatch);
+class VerifyEntry : public ::testing::TestWithParam<VerifyCase> {};
+
+TEST_P(VerifyEntry, BelievesOnlyWhatTheClientReceivedAndSaw) {
+    RecordEntry entry = drawnEntry();
+    GetParam().entry(entry);
+    EXPECT_EQ(verifyEntry(entry, 2, GetParam().kept, GetParam().seen, GetParam().arrivedAt),
+              GetParam().verdict);
 }
 
-TEST_F(VerifyFixture, CommitmentReceivedAfterTheDrawIsNotVerified) {
-    EXPECT_EQ(verifyEntry(entry, library, {{honestDigest, entry.drawTimeUtc}}),
-              Verdict::seenAfterDraw);
-    EXPECT_EQ(verifyEntry(entry, library, {{honestDigest, entry.drawTimeUtc + 60}}),
-              Verdict::seenAfterDraw);
-}
+void honest(RecordEntry&) {}
+const KeptCommitment shownBefore{honestDigest, drawnAt - hour, sampleText};
+const SeenDraw seenAfter{"1234567", drawnAt + hour};
+const std::int64_t nextDay = drawnAt + 24 * hour;
 
-TEST_F(VerifyFixture, ALateMatchDoesNotExcuseAnEarlierDifferentCommitment) {
-    const std::string earlier =
-        commitmentDigest("20100", 2, "0*0 0*0 0*0 0*0 0 0", countingNonce());
-    EXPECT_EQ(
-        verifyEntry(entry, library,
-                    {{earlier, entry.drawTimeUtc - 3600}, {honestDigest, entry.drawTimeUtc + 60}}),
-        Verdict::mismatch);
-}
-
-TEST_F(VerifyFixture, NoCommitmentKept) {
-    EXPECT_EQ(verifyEntry(entry, library, {}), Verdict::noCommitment);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerifyEntry,
+    ::testing::Values(
+        VerifyCase{"receivedBeforeTheDrawWithTheTextShown", honest, {shownBefore}, seenAfter,
+                   nextDay, Verdict::verified},
+        VerifyCase{"notSeenDrawnByTheClient", honest, {shownBefore}, std::nullopt, nextDay,
+                   Verdict::verified},
+        VerifyCase{"textChanged", [](RecordEntry& e) { e.text[0] = '9'; }, {shownBefore},
+                   seenAfter, nextDay, Verdict::mismatch},
+        VerifyCase{"nonceChanged", [](RecordEntry& e) { e.nonce[0] ^= 0x80; }, {shownBefore},
+                   seenAfter, nextDay, Verdict::mismatch},
+        // The digest holds, but the member was shown another text than the one revealed.
+        VerifyCase{"digestOfATextNotShown", honest, {{honestDigest, drawnAt - hour, otherText}},
+                   seenAfter, nextDay, Verdict::mismatch},
+        VerifyCase{"shownTextDiffersByOneTrailingByte", honest,
+                   {{honestDigest, drawnAt - hour, sampleText + " "}}, seenAfter, nextDay,
+                   Verdict::mismatch},
+        VerifyCase{"receivedAtTheDrawTime", honest, {{honestDigest, drawnAt, sampleText}},
+                   std::nullopt, nextDay, Verdict::seenAfterDraw},
+        VerifyCase{"receivedAfterTheClientSawItDrawn", honest,
+                   {{honestDigest, drawnAt + 2 * hour, sampleText}}, seenAfter, nextDay,
+                   Verdict::seenAfterDraw},
+        VerifyCase{"drawTimeNotAtHalfPastEightBeijing",
+                   [](RecordEntry& e) { e.drawTimeUtc += hour; }, {shownBefore}, std::nullopt,
+                   nextDay, Verdict::mismatch},
+        VerifyCase{"drawTimeInTheFutureWhenTheRecordArrived", honest, {shownBefore},
+                   std::nullopt, drawnAt - 60, Verdict::mismatch},
+        // The service says it was drawn a day later than the client saw it drawn, so a
+        // commitment sent after the client saw the draw would look early.
+        VerifyCase{"drawTimeAfterTheClientFirstSawItDrawn",
+                   [](RecordEntry& e) { e.drawTimeUtc += 24 * hour; },
+                   {{honestDigest, drawnAt + 2 * hour, sampleText}}, seenAfter,
+                   drawnAt + 48 * hour, Verdict::mismatch},
+        VerifyCase{"drawnDigitsDifferFromTheClientsList",
+                   [](RecordEntry& e) { e.digits = "7654321"; }, {shownBefore}, seenAfter,
+                   nextDay, Verdict::mismatch},
+        VerifyCase{"laterDifferentCommitment", honest,
+                   {shownBefore, {otherDigest, drawnAt - 60, otherText}}, seenAfter, nextDay,
+                   Verdict::replaced},
+        VerifyCase{"laterMatchAfterADifferentFirst", honest,
+                   {{otherDigest, drawnAt - 2 * hour, otherText}, shownBefore}, seenAfter,
+                   nextDay, Verdict::replaced},
+        VerifyCase{"keptBeforeShownTextsWereKept", honest,
+                   {{honestDigest, drawnAt - hour, std::nullopt}}, seenAfter, nextDay,
+                   Verdict::noShownText},
+        VerifyCase{"noCommitmentKept", honest, {}, seenAfter, nextDay, Verdict::noCommitment}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordScore, CountsSelectedAndLevelHitsPerPosition) {
     // Position 1 selects 1 (drawn 1: hit), its levels hold 2 3 | 4 5 | 6 7 | 8 9 0.
@@ -212,39 +260,110 @@ TEST(RecordScore, ChanceIsSevenTenthsPerDrawWithA95PercentBand) {
     for (int n = 0; n < 7; ++n) {
         text += "0*1 2*3 4*5 6*7 8 9|";
     }
-    std::vector<ScoredPrediction> scored(100, scorePrediction(text, "0000000"));
+    std::vector<std::optional<ScoredPrediction>> scored(100, scorePrediction(text, "0000000"));
     const ChanceComparison comparison = compareWithChance(scored);
     EXPECT_EQ(comparison.draws, 100);
     EXPECT_EQ(comparison.selectedHits, 700);
     EXPECT_DOUBLE_EQ(comparison.expectedHits, 70.0);
-    // 700 trials, p = 0.1: sd = sqrt(63) = 7.94; 1.96 sd = 15.56.
-    EXPECT_NEAR(comparison.bandLow, 54.44, 0.01);
-    EXPECT_NEAR(comparison.bandHigh, 85.56, 0.01);
+    // The exact binomial (700, 0.1): P(X < 55) <= 2.5% < P(X <= 55), P(X <= 86) >= 97.5%.
+    EXPECT_EQ(comparison.bandLow, 55);
+    EXPECT_EQ(comparison.bandHigh, 86);
+    ASSERT_EQ(comparison.rangeAfterDraw.size(), 100u);
+    EXPECT_EQ(comparison.rangeAfterDraw[2].high, 5); // three draws: 21 trials
     EXPECT_DOUBLE_EQ(comparison.levelChance(0), 0.2);
     EXPECT_DOUBLE_EQ(comparison.levelChance(3), 0.3);
     EXPECT_DOUBLE_EQ(comparison.levelRate(0), 0.0);
 }
 
-TEST(RecordView, VerifiesEveryEntryAndAccumulatesOldestFirst) {
-    PredictionRecord record;
-    record.library = 1;
+TEST(RecordScore, AnUnrevealedDrawIsSevenMissesAndLeavesTheLevelsAlone) {
     std::string text;
     for (int n = 0; n < 7; ++n) {
-        text += "1*2 3*4 5*6 7*8 9 0|";
+        text += "0*1 2*3 4*5 6*7 8 9|";
     }
-    record.entries = {{"20102", "", 300, text, countingNonce(), "1111111"},
-                      {"20101", "", 200, text, countingNonce(), "2222222"},
-                      {"20100", "", 100, text, countingNonce(), "1222222"}};
-    const std::map<std::string, std::vector<KeptCommitment>> kept{
-        {"20102", {{commitmentDigest("20102", 1, text, countingNonce()), 250}}},
-        {"20100", {{commitmentDigest("20100", 1, text, countingNonce()), 150}}}};
-    const RecordView view = buildRecordView(record, kept);
-    ASSERT_EQ(view.rows.size(), 3u);
+    const ChanceComparison comparison =
+        compareWithChance({scorePrediction(text, "0000000"), std::nullopt});
+    EXPECT_EQ(comparison.draws, 2);
+    EXPECT_EQ(comparison.unrevealed, 1);
+    EXPECT_EQ(comparison.selectedHits, 7);
+    EXPECT_DOUBLE_EQ(comparison.hitsPerDraw(), 3.5);
+    EXPECT_DOUBLE_EQ(comparison.expectedHits, 1.4);
+    EXPECT_EQ(comparison.levelDraws, 1);
+    EXPECT_DOUBLE_EQ(comparison.levelChance(0), 0.2);
+}
+
+// A record of library 1 as a dishonest service could send it, and what the client knows.
+struct RecordViewFixture : ::testing::Test {
+    static constexpr std::int64_t day = 24 * hour;
+    std::string text = [] {
+        std::string seven;
+        for (int n = 0; n < 7; ++n) {
+            seven += "1*2 3*4 5*6 7*8 9 0|";
+        }
+        return seven + "1111111&2222222";
+    }();
+    PredictionRecord record;
+    ClientFacts facts;
+
+    RecordViewFixture() {
+        record.library = 1;
+        record.entries = {{"20102", "", drawnAt + 2 * day, text, countingNonce(), "1111111"},
+                          {"20101", "", drawnAt + day, text, countingNonce(), "2222222"},
+                          {"20100", "", drawnAt, text, countingNonce(), "1222222"}};
+        facts.askedLibrary = 1;
+        facts.arrivedAtUtc = drawnAt + 10 * day;
+        for (const char* period : {"20102", "20100", "20099", "20104"}) {
+            facts.kept[period] = {
+                {commitmentDigest(period, 1, text, countingNonce()), drawnAt - 3 * day, text}};
+        }
+        // The client's own lists: 20100 came with other digits than the record says.
+        facts.seen = {{"20101", {"2222222", drawnAt + day + hour}},
+                      {"20100", {"2222222", drawnAt + hour}},
+                      {"20099", {"3333333", drawnAt - day + hour}}};
+        facts.refusedCommitments = 10;
+    }
+};
+
+TEST_F(RecordViewFixture, ListsLeftOutPeriodsAndComparesOnlyVerifiedAndUnrevealed) {
+    const RecordView view = buildRecordView(record, facts);
+    ASSERT_FALSE(view.otherLibrary);
+    ASSERT_EQ(view.rows.size(), 4u);
+    EXPECT_EQ(view.rows[0].period, "20102");
     EXPECT_EQ(view.rows[0].verdict, Verdict::verified);
+    EXPECT_TRUE(view.rows[0].digitsFromRecord);
     EXPECT_EQ(view.rows[1].verdict, Verdict::noCommitment);
-    EXPECT_EQ(view.rows[2].verdict, Verdict::seenAfterDraw);
-    EXPECT_EQ(view.cumulativeHits, (std::vector<int>{1, 1, 8}));
-    EXPECT_EQ(view.comparison.selectedHits, 8);
+    EXPECT_EQ(view.rows[2].verdict, Verdict::mismatch); // digits differ from the client's
+    // Scored against the client's digits: the record's would give one hit.
+    EXPECT_EQ(view.rows[2].drawn, "2222222");
+    EXPECT_FALSE(view.rows[2].digitsFromRecord);
+    EXPECT_EQ(view.rows[2].scored.selectedHits, 0);
+    // Committed, seen drawn, left out; 20104 is neither seen drawn nor inside the span.
+    EXPECT_EQ(view.rows[3].period, "20099");
+    EXPECT_EQ(view.rows[3].verdict, Verdict::unrevealed);
+    EXPECT_EQ(view.rows[3].entry, nullptr);
+    EXPECT_EQ(view.verdictCounts[static_cast<std::size_t>(Verdict::unrevealed)], 1);
+    EXPECT_EQ(view.refusedCommitments, 10);
+    EXPECT_EQ(view.comparison.draws, 2);
+    EXPECT_EQ(view.comparison.unrevealed, 1);
+    EXPECT_EQ(view.comparison.selectedHits, 7);
+    EXPECT_EQ(view.cumulativeHits, (std::vector<int>{0, 7}));
+}
+
+TEST_F(RecordViewFixture, AnUnrevealedPeriodInsideTheSpanNeedsNoSighting) {
+    facts.kept["20101"] = facts.kept["20100"];
+    record.entries.erase(record.entries.begin() + 1);
+    facts.seen.clear();
+    const RecordView view = buildRecordView(record, facts);
+    ASSERT_EQ(view.rows.size(), 3u);
+    EXPECT_EQ(view.rows[1].period, "20101");
+    EXPECT_EQ(view.rows[1].verdict, Verdict::unrevealed);
+}
+
+TEST_F(RecordViewFixture, ARecordOfAnotherLibraryIsRefusedWhole) {
+    facts.askedLibrary = 2;
+    const RecordView view = buildRecordView(record, facts);
+    EXPECT_TRUE(view.otherLibrary);
+    EXPECT_TRUE(view.rows.empty());
+    EXPECT_EQ(view.comparison.draws, 0);
 }
 
 TEST(CommitmentStore, OwnerOnlyFileKeepsTheFirstReceiveTime) {
@@ -271,6 +390,76 @@ TEST(CommitmentStore, OwnerOnlyFileKeepsTheFirstReceiveTime) {
     EXPECT_EQ(kept.at("20101")[0].digest, hex64);
     EXPECT_EQ(kept.at("20101")[0].receivedAtUtc, 1000);
     EXPECT_TRUE(reopened->keptFor(5).empty());
+}
+
+TEST(CommitmentStore, KeepsTheShownBytesAndRefusesAReplyOfManyCommitments) {
+    QTemporaryDir folder;
+    auto store = CommitmentStore::open(folder.filePath(QStringLiteral("c.db")).toStdString());
+    ASSERT_TRUE(store);
+    // UTF-8 as received, a byte that a GBK reader would take for a lead byte before the "|".
+    const std::string shown = "1*2 3|\xe5\x8f\xb7";
+    ASSERT_TRUE(
+        keepCommitments(*store, shown + "|" + commitmentRecordText({hex64, "20101"}), 4, 1000));
+    std::string many = "1*2 3";
+    for (int n = 0; n < 10; ++n) {
+        many += "|" + commitmentRecordText({std::string(63, 'b') + char('0' + n), "20102"});
+    }
+    ASSERT_TRUE(keepCommitments(*store, many, 4, 2000));
+    const auto kept = store->keptFor(4);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.at("20101")[0].shownText, shown);
+    EXPECT_EQ(store->refusedFor(4), 10);
+    EXPECT_EQ(store->refusedFor(5), 0);
+}
+
+TEST(CommitmentStore, ALaterCommitmentForThePeriodComesAfterTheFirst) {
+    QTemporaryDir folder;
+    auto store = CommitmentStore::open(folder.filePath(QStringLiteral("c.db")).toStdString());
+    ASSERT_TRUE(store);
+    const std::string first(64, 'f');
+    ASSERT_TRUE(keepCommitments(*store, "x|" + commitmentRecordText({first, "20101"}), 4, 1000));
+    ASSERT_TRUE(keepCommitments(*store, "y|" + commitmentRecordText({hex64, "20101"}), 4, 1000));
+    const auto kept = store->keptFor(4).at("20101");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].digest, first);
+    EXPECT_EQ(kept[0].shownText, "x");
+}
+
+TEST(CommitmentStore, AFileOfTheEarlierLayoutKeepsItsCommitmentsWithoutShownText) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("c.db")).toStdString();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE commitments (period TEXT NOT NULL, library INTEGER "
+                               "NOT NULL, digest TEXT NOT NULL, received_at INTEGER NOT NULL, "
+                               "PRIMARY KEY (period, library, digest));"
+                               "INSERT INTO commitments VALUES ('20101', 4, 'ab', 1000);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto store = CommitmentStore::open(path);
+    ASSERT_TRUE(store);
+    const auto kept = store->keptFor(4);
+    ASSERT_EQ(kept.at("20101").size(), 1u);
+    EXPECT_FALSE(kept.at("20101")[0].shownText.has_value());
+    store.reset();
+    EXPECT_TRUE(CommitmentStore::open(path)); // migrated once, opened again as it is
+}
+
+TEST(CommitmentStore, TheFirstSightingOfADrawIsKept) {
+    QTemporaryDir folder;
+    auto store = CommitmentStore::open(folder.filePath(QStringLiteral("c.db")).toStdString());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->noteDrawn({{"20101", "1234567"}}, 1000));
+    ASSERT_TRUE(store->noteDrawn({{"20101", "7654321"}, {"20102", "1111111"}}, 2000));
+    const auto seen = store->seenDraws();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.at("20101").digits, "1234567");
+    EXPECT_EQ(seen.at("20101").firstSeenAtUtc, 1000);
+    EXPECT_EQ(seen.at("20102").firstSeenAtUtc, 2000);
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include "support/service_process.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -111,46 +116,138 @@ TEST_F(RecordWindowTest, AReplyWithACommitmentFillsTheGridExactlyAsBefore) {
     EXPECT_EQ(record().commitments()->keptFor(0).count("20101"), 1u);
 }
 
-TEST_F(RecordWindowTest, EachEntryIsVerifiedAgainstTheCommitmentKeptBeforeItsDraw) {
-    // Library 0: the selector is empty in this window, so the request names library 0.
+// 2020-10-13 20:30 Beijing time, and an hour before it.
+constexpr std::int64_t drawnAt = 1602592200;
+constexpr std::int64_t hourBefore = drawnAt - 3600;
+const std::string past = "2020-10-13T20:30:00+08:00";
+
+TEST_F(RecordWindowTest, ACheatingServiceCannotMakeAPredictionReadVerified) {
+    main.window->fillLibrarySelector(); // library 1
     const std::string text = sevenPositions();
-    for (const char* period : {"20101", "20102", "20103"}) {
-        server.answer(drawsPath, text + "|" + commitmentFor(period, 0, text, nonceOf(7)));
-        main.pressRecommend();
+    std::string otherText = text;
+    otherText[0] = '9';
+    // Ten commitments for one period in one reply: no commitment at all.
+    std::string tenCommitments = text;
+    for (std::uint8_t n = 0; n < 10; ++n) {
+        tenCommitments += "|" + commitmentFor("20101", 1, text, nonceOf(n));
     }
-    const std::string future = "2099-01-02T20:30:00+08:00";
-    const std::string past = "2020-10-13T20:30:00+08:00";
-    std::string changedText = text;
-    changedText[0] = '9';
-    server.answer(recordPath, "zj*0*5|" + entry("20104", future, text, nonceOf(7), "0000000") +
-                                  "|" + entry("20103", past, text, nonceOf(7), "1234567") + "|" +
-                                  entry("20102", future, text, nonceOf(8), "1234567") + "|" +
-                                  entry("20101", future, changedText, nonceOf(7), "1234567") + "|" +
-                                  entry("20100", future, text, nonceOf(7), "1000000"));
-    // The verified row comes from a fresh period whose commitment was kept before its draw.
-    server.answer(drawsPath, text + "|" + commitmentFor("20100", 0, text, nonceOf(7)));
+    server.answer(drawsPath, tenCommitments);
     main.pressRecommend();
+    // The service changes its word for 20103 after the member was shown the first text.
+    server.answer(drawsPath, text + "|" + commitmentFor("20103", 1, text, nonceOf(7)));
+    main.pressRecommend();
+    server.answer(drawsPath, otherText + "|" + commitmentFor("20103", 1, otherText, nonceOf(7)));
+    main.pressRecommend();
+    CommitmentStore& store = *record().commitments();
+    ASSERT_EQ(store.keptFor(1).at("20103").size(), 2u);
+    EXPECT_EQ(store.keptFor(1).at("20103")[0].shownText, text);
+    EXPECT_EQ(store.keptFor(1).count("20101"), 0u);
+    // Received an hour before the draw: an honest one, one whose digest belongs to a text the
+    // member was not shown, one kept before shown texts were kept, one never revealed.
+    const auto digest = [&](const char* period, const std::string& committed) {
+        return commitmentDigest(period, 1, committed, nonceOf(7));
+    };
+    ASSERT_TRUE(store.keep("20104", 1, digest("20104", text), hourBefore, text));
+    ASSERT_TRUE(store.keep("20102", 1, digest("20102", otherText), hourBefore, text));
+    ASSERT_TRUE(store.keep("20099", 1, digest("20099", text), hourBefore));
+    ASSERT_TRUE(store.keep("20100", 1, digest("20100", text), hourBefore, text));
+    server.answer(recordPath,
+                  "zj*1*6|" + entry("20105", "2099-01-02T20:30:00+08:00", text, nonceOf(7),
+                                    "0000000") +
+                      "|" + entry("20104", past, text, nonceOf(7), "1000000") + "|" +
+                      entry("20103", past, otherText, nonceOf(7), "1234567") + "|" +
+                      entry("20102", past, otherText, nonceOf(7), "1234567") + "|" +
+                      entry("20101", past, text, nonceOf(0), "1234567") + "|" +
+                      entry("20099", past, text, nonceOf(7), "1234567"));
     const std::size_t boxes = main.dialogs->boxes.size();
 
     openRecord();
 
-    ASSERT_EQ(table()->rowCount(), 5);
-    const QStringList verdicts = {tableText(0, 2), tableText(1, 2), tableText(2, 2),
-                                  tableText(3, 2), tableText(4, 2)};
-    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("未收到承诺"),
-                                     QStringLiteral("开奖后才收到承诺"), QStringLiteral("不一致"),
-                                     QStringLiteral("不一致"), QStringLiteral("已核验")}));
+    ASSERT_EQ(table()->rowCount(), 7);
+    QStringList periods;
+    QStringList verdicts;
+    for (int row = 0; row < 7; ++row) {
+        periods << tableText(row, 0);
+        verdicts << tableText(row, 2);
+    }
+    EXPECT_EQ(periods, (QStringList{"20105", "20104", "20103", "20102", "20101", "20100",
+                                    "20099"}));
+    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("不一致"), QStringLiteral("已核验"),
+                                     QStringLiteral("承诺被更换"), QStringLiteral("不一致"),
+                                     QStringLiteral("未收到承诺"), QStringLiteral("已开奖未公开"),
+                                     QStringLiteral("旧承诺无原文")}));
     EXPECT_EQ(table()->item(2, 0)->foreground().color(), QColor(255, 0, 0));
-    EXPECT_EQ(table()->item(3, 4)->foreground().color(), QColor(255, 0, 0));
-    EXPECT_NE(table()->item(4, 0)->foreground().color(), QColor(255, 0, 0));
-    // 20100: selected 1 2 3 4 5 6 7 against 1 0 0 0 0 0 0.
-    EXPECT_EQ(tableText(4, 3), QStringLiteral("1 2 3 4 5 6 7"));
-    EXPECT_EQ(tableText(4, 4), QStringLiteral("1 0 0 0 0 0 0"));
-    EXPECT_EQ(tableText(4, 6), QStringLiteral("1"));
-    EXPECT_TRUE(status().contains(QStringLiteral("已核验 1")));
-    EXPECT_TRUE(status().contains(QStringLiteral("不一致 2")));
-    EXPECT_FALSE(record().findChild<QLabel*>(QStringLiteral("机会对比标签"))->text().isEmpty());
+    EXPECT_EQ(table()->item(5, 0)->foreground().color(), QColor(255, 0, 0));
+    // 20104: selected 1 2 3 4 5 6 7 against 1 0 0 0 0 0 0, digits only the record gives.
+    EXPECT_EQ(tableText(1, 3), QStringLiteral("1 2 3 4 5 6 7"));
+    EXPECT_EQ(tableText(1, 4), QStringLiteral("1 0 0 0 0 0 0 *"));
+    EXPECT_EQ(tableText(1, 6), QStringLiteral("1"));
+    EXPECT_TRUE(status().contains(QStringLiteral("已核验 1，"))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("承诺被更换 1")));
+    EXPECT_TRUE(status().contains(QStringLiteral("已开奖未公开 1 期")));
+    EXPECT_TRUE(status().contains(QStringLiteral("承诺无效 10")));
+    // Only 20104 (one hit) and 20100 (a miss) are compared with chance: 14 tries at 1/10.
+    const QString numbers =
+        record().findChild<QLabel*>(QStringLiteral("机会对比标签"))->text();
+    EXPECT_TRUE(numbers.startsWith(QStringLiteral("精选号：2 期命中 1 位"))) << numbers.toStdString();
+    EXPECT_TRUE(numbers.contains(QStringLiteral("95% 范围 0 到 4 位")));
+    EXPECT_TRUE(record()
+                    .findChild<QLabel*>(QStringLiteral("核验说明标签"))
+                    ->text()
+                    .startsWith(QStringLiteral("已核验：这台电脑在开奖前收到")));
     EXPECT_EQ(main.dialogs->boxes.size(), boxes); // no box from the window
+}
+
+TEST_F(RecordWindowTest, ARecordNamingAnotherLibraryIsRefusedInOneSentence) {
+    main.window->fillLibrarySelector();
+    const std::string text = sevenPositions();
+    ASSERT_TRUE(record().commitments()->keep(
+        "20100", 2, commitmentDigest("20100", 2, text, nonceOf(7)), hourBefore, text));
+    server.answer(recordPath, "zj*2*1|" + entry("20100", past, text, nonceOf(7), "1234567"));
+    openRecord();
+    EXPECT_EQ(table()->rowCount(), 0);
+    EXPECT_EQ(status(),
+              QStringLiteral("服务发来的是另一个号库的战绩，与所选号库不一致，未予采用。"));
+}
+
+TEST_F(RecordWindowTest, AReplyIsKeptWithTheBytesTheMemberWasShown) {
+    main.window->fillLibrarySelector();
+    // UTF-8 with a note the grid passes by; the bytes before the commitment record, as received.
+    const std::string text = sevenPositions() + "|荐号说明";
+    server.answer(drawsPath, text + "|" + commitmentFor("20101", 1, text, nonceOf(1)));
+    main.pressRecommend();
+    const auto kept = record().commitments()->keptFor(1);
+    ASSERT_EQ(kept.count("20101"), 1u);
+    EXPECT_EQ(kept.at("20101")[0].shownText, text);
+}
+
+TEST_F(RecordWindowTest, ClicksOnTheGreyedRefreshDuringAFetchAreDropped) {
+    server.answer(recordPath, "zj*1*0");
+    openRecord();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&record(), 10'000));
+    auto* refresh = record().findChild<QPushButton*>(QStringLiteral("刷新战绩按钮"));
+    const QPoint onRefresh = refresh->mapTo(&record(), refresh->rect().center());
+    server.hold(recordPath);
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (server.requestsTo(recordPath).size() < 2) {
+            return;
+        }
+        poll.stop();
+        clicked = !refresh->isEnabled();
+        for (int n = 0; n < 3; ++n) {
+            QTest::mouseClick(record().windowHandle(), Qt::LeftButton, {}, onRefresh);
+        }
+        server.release();
+    });
+    poll.start(5);
+    record().refreshRecord();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(server.requestsTo(recordPath).size(), 2u);
 }
 
 TEST_F(RecordWindowTest, AServiceWithoutTheRecordRequestGetsOnePlainSentence) {
@@ -213,7 +310,8 @@ TEST(RecordAgainstTheService, TheRevealedPredictionMatchesTheCommitmentServedBef
     // The digest matches; it was received long after that draw, so it is not counted verified.
     EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("开奖后才收到承诺"));
     EXPECT_EQ(table->item(0, 3)->text(), main.controls().selectedLine->text());
-    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("5 6 0 0 2 1 7"));
+    // The client never saw 20100 in a past-draw list: the record's digits, marked.
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("5 6 0 0 2 1 7 *"));
 }
 
 } // namespace

@@ -125,6 +125,60 @@ TEST_F(TicketStoreTest, DeletingRemovesOnlyThatTicket) {
     EXPECT_EQ(tickets[0].id, *second);
 }
 
+TEST_F(TicketStoreTest, AnImportSkipsTicketsWhoseIdIsStoredAndAddsThoseWithout) {
+    TicketStore store(file);
+    ASSERT_TRUE(store.add(ticket("25029", "1")));
+    ASSERT_TRUE(store.add(ticket("25029", "1"))); // bought twice: two tickets, two ids
+    const std::vector<StoredTicket> before = store.loadAll();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].uid.size(), 32u);
+    EXPECT_NE(before[0].uid, before[1].uid);
+    EXPECT_EQ(store.uidOf(before[1].id), before[1].uid);
+
+    // The program's own export read back, one ticket from elsewhere, and a new id twice.
+    const std::string fresh = "00000000000000000000000000000001";
+    const auto imported = store.addImported(
+        {ticket("25029", "1"), ticket("25029", "1"), ticket("25029", "1"), ticket("25030", "9"),
+         ticket("25030", "9")},
+        {before[0].uid, before[1].uid, "", fresh, fresh});
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->skipped, 3);
+    ASSERT_EQ(imported->ids.size(), 5u);
+    EXPECT_FALSE(imported->ids[0]);
+    EXPECT_TRUE(imported->ids[2]);
+    EXPECT_FALSE(imported->ids[4]);
+    ASSERT_EQ(imported->uids.size(), 2u);
+    EXPECT_EQ(imported->uids[1], fresh);
+    EXPECT_EQ(store.loadAll().size(), 4u);
+}
+
+TEST_F(TicketStoreTest, TicketsOfTheFirstLayoutGetIdsOfTheirOwn) {
+    fs::create_directories(file.parent_path());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE tickets (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                               " period TEXT NOT NULL, numbers TEXT NOT NULL, multiple INTEGER"
+                               " NOT NULL, entered_at TEXT NOT NULL DEFAULT '', announced"
+                               " INTEGER NOT NULL DEFAULT 0);"
+                               "CREATE TABLE draws (period TEXT PRIMARY KEY, digits TEXT NOT"
+                               " NULL) WITHOUT ROWID;"
+                               "INSERT INTO tickets (period, numbers, multiple) VALUES"
+                               " ('25029', '1 2 3 4 5 6 7', 1), ('25029', '1 2 3 4 5 6 7', 1);"
+                               "PRAGMA user_version = 1;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    TicketStore store(file);
+    ASSERT_TRUE(store.isOpen());
+    const std::vector<StoredTicket> tickets = store.loadAll();
+    ASSERT_EQ(tickets.size(), 2u);
+    EXPECT_EQ(tickets[0].uid.size(), 32u);
+    EXPECT_NE(tickets[0].uid, tickets[1].uid);
+}
+
 TEST_F(TicketStoreTest, AFileOfANewerSchemaIsLeftAlone) {
     { TicketStore store(file); }
     sqlite3* db = nullptr;

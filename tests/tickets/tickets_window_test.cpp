@@ -21,7 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace velmora::tickets {
 namespace {
@@ -321,15 +325,17 @@ TEST_F(TicketsWindowTest, ExportAndImportGoThroughTheChosenFiles) {
     dialogs->openFileAnswers = {imported};
     c().importCsv->click();
     ASSERT_EQ(dialogs->boxes.size(), 1u);
+    // The exported ticket is the one already stored: skipped, not added a second time.
     EXPECT_EQ(dialogs->boxes[0].text,
-              QStringLiteral("已导入 2 张彩票。\n以下 1 行没有导入：\n第3行：第2位的数字1重复了"));
+              QStringLiteral("已导入 1 张，跳过重复 1 张。\n以下 1 行没有导入：\n"
+                             "第3行：第2位的数字1重复了"));
     ASSERT_EQ(dialogs->saveFileQuestions.size(), 1u);
     EXPECT_EQ(dialogs->saveFileQuestions[0].title, QStringLiteral("导出彩票"));
     EXPECT_EQ(dialogs->saveFileQuestions[0].suggestedPath,
               QDir(folders.documents.path()).filePath(QStringLiteral("我的彩票.csv")));
     ASSERT_EQ(dialogs->openFileQuestions.size(), 1u);
     EXPECT_EQ(dialogs->openFileQuestions[0].title, QStringLiteral("导入彩票"));
-    ASSERT_EQ(tickets().tickets().size(), 3u);
+    ASSERT_EQ(tickets().tickets().size(), 2u);
     // An imported ticket of a listed draw is checked at once.
     const StoredTicket& old = tickets().tickets().back();
     EXPECT_EQ(old.ticket.period, "25027");
@@ -338,7 +344,76 @@ TEST_F(TicketsWindowTest, ExportAndImportGoThroughTheChosenFiles) {
     // A cancelled choice does nothing.
     c().importCsv->click();
     EXPECT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(tickets().tickets().size(), 3u);
+    EXPECT_EQ(tickets().tickets().size(), 2u);
+}
+
+TEST_F(TicketsWindowTest, ImportingTheProgramsOwnExportAddsNoTicketAgain) {
+    // The same ticket bought twice is two tickets.
+    for (int n = 0; n < 2; ++n) {
+        enter(QStringLiteral("25029"), single);
+        c().save->click();
+    }
+    const QString exported = QDir(folders.documents.path()).filePath(QStringLiteral("出.csv"));
+    dialogs->saveFileAnswers = {exported};
+    c().exportCsv->click();
+    restart(); // ids come from the file, not from what this run remembers
+    fetchDraws("25029*7654321*x");
+    dialogs->openFileAnswers = {exported, exported};
+    c().importCsv->click();
+    c().importCsv->click();
+    ASSERT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("已导入 0 张，跳过重复 2 张。"));
+    EXPECT_EQ(dialogs->boxes[1].text, QStringLiteral("已导入 0 张，跳过重复 2 张。"));
+    EXPECT_EQ(tickets().tickets().size(), 2u);
+    EXPECT_EQ(c().spent->text(), QStringLiteral("投入 4 元"));
+}
+
+TEST_F(TicketsWindowTest, AFileOfNothingButLineEndsIsReadInBoundedMemory) {
+    const QString path = QDir(folders.documents.path()).filePath(QStringLiteral("空.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray lineEnds(1024 * 1024, '\n');
+        for (int n = 0; n < 16; ++n) {
+            file.write(lineEnds); // 16,777,216 line ends: exactly the 16 MB allowed
+        }
+    }
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    dialogs->openFileAnswers = {path};
+    c().importCsv->click();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("已导入 0 张，跳过重复 0 张。"));
+    // Holding a record per line took gigabytes; the peak now grows by a piece of the file.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L * 1024); // kilobytes
+}
+
+TEST_F(TicketsWindowTest, AnnouncingManyWinsNeverWidensTheWindow) {
+    QString csv = QStringLiteral("期号,第1位,第2位,第3位,第4位,第5位,第6位,第7位,倍数\n");
+    for (int n = 0; n < 24; ++n) { // each win named in the news: far wider than the screen
+        csv += QStringLiteral("25029,1,2,3,4,5,6,0,1\n");
+    }
+    const QString path = QDir(folders.documents.path()).filePath(QStringLiteral("票.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(csv.toUtf8());
+    }
+    menuItem()->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tickets(), 10'000));
+    dialogs->openFileAnswers = {path};
+    c().importCsv->click();
+    const QSize sizeBefore = tickets().size();
+    fetchDraws("25029*1234560*x");
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(c().statusLine->text().startsWith(QStringLiteral("恭喜！")));
+    EXPECT_GT(c().statusLine->fontMetrics().horizontalAdvance(c().statusLine->text()),
+              tickets().screen()->availableGeometry().width());
+    EXPECT_EQ(tickets().size(), sizeBefore);
+    EXPECT_TRUE(c().importCsv->isVisible());
 }
 
 } // namespace

@@ -97,8 +97,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"formula", "=HYPERLINK(1)", "'=HYPERLINK(1)"},
                       FieldCase{"plus", "+1", "'+1"}, FieldCase{"minus", "-1", "'-1"},
                       FieldCase{"at", "@SUM(A1)", "'@SUM(A1)"},
-                      FieldCase{"formula_with_comma", "=A1,B1", "\"'=A1,B1\""}),
+                      FieldCase{"formula_with_comma", "=A1,B1", "\"'=A1,B1\""},
+                      FieldCase{"leading_tab", "\t=1+1", "'\t=1+1"},
+                      FieldCase{"leading_carriage_return", "\r=1+1", "\"'\r=1+1\""}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+
+struct FileNameCase {
+    std::string name;
+    std::string first;
+    std::string last;
+    std::string fileName;
+};
+
+class TrendFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(TrendFileNameTest, NamesOnlyTheDigitsOfValidPeriods) {
+    EXPECT_EQ(trendFileName(GetParam().first, GetParam().last, ".csv"), GetParam().fileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrendFileNameTest,
+    ::testing::Values(FileNameCase{"periods", "25001", "25005", "号码走势_25001-25005.csv"},
+                      FileNameCase{"sevenDigits", "2025001", "2025005",
+                                   "号码走势_2025001-2025005.csv"},
+                      FileNameCase{"climbsOutOfTheFolder", "/../../../pwned/evil", "25005",
+                                   "号码走势.csv"},
+                      FileNameCase{"digitsThenASlash", "25001", "25005/..", "号码走势.csv"},
+                      FileNameCase{"tooShort", "2500", "25005", "号码走势.csv"},
+                      FileNameCase{"none", "", "", "号码走势.csv"}),
+    [](const ::testing::TestParamInfo<FileNameCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace velmora

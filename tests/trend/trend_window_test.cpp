@@ -5,6 +5,7 @@
 #include "trend_history.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <tuple>
+#include <sys/resource.h>
 
 namespace velmora {
 namespace {
@@ -278,6 +281,59 @@ TEST_F(TrendWindowTest, AnExportOnAFullDiskKeepsTheEarlierFileAndSaysWhy) {
         earlier.close();
         disk.release();
     }
+}
+
+TEST_F(TrendWindowTest, APeriodTextThatClimbsOutOfTheFolderStaysOutOfTheName) {
+    server.answer(drawsPath, "/../../../pwned/evil*1234567*|25001*1234560*|");
+    main.window->fetchPastDraws("", "1", "");
+    openFromMenu();
+    control<QPushButton>(QStringLiteral("导出表格按钮"))->click(); // no answer: cancelled
+    ASSERT_EQ(main.dialogs->saveFileQuestions.size(), 1u);
+    EXPECT_EQ(main.dialogs->saveFileQuestions[0].suggestedPath,
+              QDir(main.folders.documents.path()).filePath(QStringLiteral("号码走势.csv")));
+}
+
+// The file-size limit of the process stops the picture's write part-way, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(TrendWindowTest, APictureThatCannotBeWrittenWholeLeavesTheEarlierFileAsItWas) {
+    fetchHistory();
+    openFromMenu();
+    const QString pngPath = main.folders.documents.filePath(QStringLiteral("走势.png"));
+    {
+        QFile earlier(pngPath);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier picture");
+    }
+    main.dialogs->saveFileAnswers = {pngPath};
+    {
+        const FileSizeLimit limit(512);
+        control<QPushButton>(QStringLiteral("导出图片按钮"))->click();
+    }
+    ASSERT_EQ(main.dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(main.dialogs->boxes[0].text.startsWith(QStringLiteral("图片没有保存：")));
+    QFile earlier(pngPath);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier picture"));
+    EXPECT_EQ(QDir(main.folders.documents.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("走势.png")});
 }
 
 } // namespace

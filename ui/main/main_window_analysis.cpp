@@ -12,10 +12,12 @@ namespace velmora {
 
 void MainWindow::connectAnalysisWindows() {
     connect(m_lottery, &LotteryPanel::recommendationReceived, this,
-            [this](const Text& replyText, int library) {
-                recordWindow()->keepCommitmentsOf(replyText, library);
+            [this](const Text& replyBody, int library) {
+                recordWindow()->keepCommitmentsOf(replyBody, library);
             });
     connect(m_lottery, &LotteryPanel::pastDrawsChanged, this, [this] {
+        // When the client first saw each period drawn: the record's times are checked by it.
+        recordWindow()->notePastDraws(m_state.drawPeriods, m_state.drawDigits);
         // A trend window not built yet reads the draws when it is.
         if (m_trendWindow != nullptr) {
             m_trendWindow->setDraws(m_state.drawPeriods, m_state.drawDigits);
