@@ -27,7 +27,9 @@ std::vector<std::string> burst(const ServiceProcess& service, const std::string&
     std::vector<std::future<std::string>> pending;
     for (const std::string& password : passwords) {
         pending.push_back(std::async(std::launch::async, [&service, &account, password] {
-            return get(service, loginTarget(account, password)).body;
+            const HttpReply reply = get(service, loginTarget(account, password));
+            return reply.status == 200 ? reply.body
+                                       : "HTTP " + std::to_string(reply.status) + " " + reply.body;
         }));
     }
     std::vector<std::string> replies;
@@ -66,10 +68,21 @@ Outcome tally(const std::vector<std::string>& replies) {
     return outcome;
 }
 
+// Bursts of 60 connections from one address, one after another: the per-address connection
+// limit (64 by default) is raised out of the way, as behind a balancer, and so are the times a
+// connection may wait for a busy thread (a sanitizer build on a loaded machine is slow; the
+// attempts of one account take turns at its count).
+velmora::testing::ServiceOptions forBursts() {
+    velmora::testing::ServiceOptions options;
+    options.serveArguments = {"--max-per-address", "1000", "--keep-alive", "120",
+                              "--header-timeout", "120"};
+    return options;
+}
+
 TEST_P(LoginRace, ABurstChecksNoMorePasswordsThanTheRulesAllow) {
     // The default lock time: the fourth failure closes the account for 14 s, longer than the
     // burst takes.
-    ServiceProcess service;
+    ServiceProcess service(forBursts());
     ASSERT_TRUE(service.addMember("甲", "abc"));
     const Outcome first = tally(burst(service, "甲", wrongBurstWithTheRightOne()));
     // Three free failures and the one that closes the account.
