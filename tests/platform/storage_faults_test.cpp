@@ -243,6 +243,38 @@ TEST(DamagedStores, ASoundStoreOnAReadOnlyDiskIsNotDamageAndStaysWhereItIs) {
 
 // ---- The windows ----------------------------------------------------------------------------
 
+// Damaged files found at start: each window names where the old file went, without a box.
+TEST(DamagedStoresAtStart, EachWindowNamesWhereTheOldFileWentWithoutABox) {
+    TestFolders folders;
+    const fs::path data(folders.data.path().toStdString());
+    for (const char* name : {"tickets.db", "commitments.db"}) {
+        std::ofstream(data / name, std::ios::binary) << "damaged beyond reading";
+    }
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs& dialogs = *scripted;
+    AppState state;
+    MainWindow window(state, testEnvironment(folders), std::move(scripted));
+
+    const QString ticketsLine = window.ticketsWindow()->controls().statusLine->text();
+    auto* recordLine =
+        window.recordWindow()->findChild<QLabel*>(QStringLiteral("承诺保存状态标签"));
+    ASSERT_NE(recordLine, nullptr);
+    for (const auto& [name, line] :
+         {std::pair{"tickets.db", ticketsLine}, std::pair{"commitments.db", recordLine->text()}}) {
+        std::vector<fs::path> setAside;
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.path().filename().string().rfind(std::string(name) + ".damaged-", 0) == 0) {
+                setAside.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(setAside.size(), 1u) << name;
+        EXPECT_TRUE(line.contains(QString::fromStdString(setAside.front().string()))) << name;
+        EXPECT_EQ(contentOf(setAside.front()), "damaged beyond reading") << name;
+    }
+    EXPECT_FALSE(recordLine->isHidden());
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 // The real main window with its data folder on a small disk of its own.
 class WindowsOnSmallDisk : public ::testing::Test {
 protected:
