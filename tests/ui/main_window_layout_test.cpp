@@ -70,19 +70,21 @@ TEST(MainWindowLayout, FontsAreTheDesignFacesAtPixelHeights) {
         {u"精选号码标签", u"黑体", 35, true},    {u"综合号2标签", u"黑体", 29, true},
         {u"推荐号码按钮", u"宋体", 21, false},   {u"标签8", u"宋体", 12, false},
     };
-    // Where the Windows faces are missing, the machine's CJK face stands in, and it alone: a
-    // control never asks for a face the machine does not have.
+    // Where the Windows faces are missing, the face the program carries stands in, then the
+    // machine's CJK face for what it lacks: a control never asks for a face the machine does not
+    // have.
     const auto installedFace = [](const QString& designed) {
         if (QFontDatabase::hasFamily(designed)) {
-            return designed;
+            return QStringList{designed};
         }
-        return designed == QStringLiteral("宋体") ? QStringLiteral("Noto Serif CJK SC")
-                                                  : QStringLiteral("Noto Sans CJK SC");
+        return designed == QStringLiteral("宋体")
+                   ? QStringList{QStringLiteral("Velmora Song"), QStringLiteral("Noto Serif CJK SC")}
+                   : QStringList{QStringLiteral("Velmora Hei"), QStringLiteral("Noto Sans CJK SC")};
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf16(c.name);
         const QFont font = fixture.control<QWidget>(name)->font();
-        EXPECT_EQ(font.families(), QStringList{installedFace(QString::fromUtf16(c.face))})
+        EXPECT_EQ(font.families(), installedFace(QString::fromUtf16(c.face)))
             << name.toStdString();
         EXPECT_EQ(font.pixelSize(), c.pixels) << name.toStdString();
         EXPECT_EQ(font.bold(), c.bold) << name.toStdString();
