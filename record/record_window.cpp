@@ -8,6 +8,7 @@
 #include "platform/damaged_store.h"
 #include "platform/storage_log.h"
 #include "record/commitment.h"
+#include "record/first_sightings.h"
 #include "record/record_plot.h"
 #include "ui/main/design_fonts.h"
 
@@ -286,18 +287,11 @@ void RecordWindow::showStorageLine() {
 
 void RecordWindow::notePastDraws(const std::vector<Text>& periods,
                                  const std::vector<Text>& digits) {
-    if (!m_commitments) {
-        return;
-    }
-    std::vector<std::pair<std::string, std::string>> draws;
-    for (std::size_t i = 0; i < periods.size() && i < digits.size(); ++i) {
-        // Only whole draws: a period and its seven digits.
-        if (isPeriodText(periods[i]) && digits[i].size() == recordPositions) {
-            draws.emplace_back(periods[i], digits[i]);
-        }
-    }
     // A sighting that cannot be written only leaves the record's times less checked.
-    (void)m_commitments->noteDrawn(draws, QDateTime::currentSecsSinceEpoch());
+    if (m_commitments) {
+        (void)noteFirstSightings(*m_commitments, periods, digits,
+                                 QDateTime::currentSecsSinceEpoch());
+    }
 }
 
 void RecordWindow::showRecord(int library) {

@@ -89,6 +89,7 @@ private:
     void createMenus();
     void createAnalysisMenu();
     void connectAnalysisWindows();
+    void noteFirstSightings();
     void createTrendWindow();
     void sizeTutorialOverlay();
     // Tick handler of 初始化时钟: stops it, then has the lottery run the start-up sequence once.

@@ -1,12 +1,16 @@
 // The windows of 数据分析 (预测战绩, 号码走势, 我的彩票) are hidden at start, so none is built
 // before the main window's first frame: each is built the first time it is opened or has
-// something to keep (我的彩票 keeps its tickets in its store, which is checked without it). What they keep arrives only after start-up (a recommendation reply, a
-// past-draw fetch), so each still sees every one of them.
+// something to keep (我的彩票 keeps its tickets, and 预测战绩 the first sighting of each drawn
+// period, in stores that are written without them). What they keep arrives only after start-up
+// (a recommendation reply, a past-draw fetch), so each still sees every one of them.
 #include "lottery/lottery_panel.h"
+#include "record/first_sightings.h"
 #include "record/record_window.h"
 #include "tickets/tickets_window.h"
 #include "trend/trend_window.h"
 #include "ui/main/main_window.h"
+
+#include <QDateTime>
 
 namespace velmora {
 
@@ -16,14 +20,27 @@ void MainWindow::connectAnalysisWindows() {
                 recordWindow()->keepCommitmentsOf(replyBody, library);
             });
     connect(m_lottery, &LotteryPanel::pastDrawsChanged, this, [this] {
-        // When the client first saw each period drawn: the record's times are checked by it.
-        recordWindow()->notePastDraws(m_state.drawPeriods, m_state.drawDigits);
+        noteFirstSightings();
         // A trend window not built yet reads the draws when it is.
         if (m_trendWindow != nullptr) {
             m_trendWindow->setDraws(m_state.drawPeriods, m_state.drawDigits);
         }
         checkTickets();
     });
+}
+
+void MainWindow::noteFirstSightings() {
+    // When the client first saw each period drawn: the record's times are checked by it. Until
+    // 预测战绩 is built its store is opened for the note alone.
+    if (m_recordWindow != nullptr) {
+        m_recordWindow->notePastDraws(m_state.drawPeriods, m_state.drawDigits);
+    } else if (!m_environment.dataFolder.isEmpty()) {
+        const QString path =
+            m_environment.dataFolder + QLatin1Char('/') + QLatin1String(commitmentFileName);
+        // A sighting that cannot be written only leaves the record's times less checked.
+        (void)noteFirstSightingsIn(path.toStdString(), m_state.drawPeriods, m_state.drawDigits,
+                                   QDateTime::currentSecsSinceEpoch());
+    }
 }
 
 RecordWindow* MainWindow::recordWindow() {
