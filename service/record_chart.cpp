@@ -117,9 +117,8 @@ std::string hitRateChart(const LibraryRecord& record) {
                       percent(double(summary.rangeLow) / double(summary.trials)) + " 至 " +
                       percent(double(summary.rangeHigh) / double(summary.trials)) + "。</desc>\n";
     svg += "<polygon class=\"band\" points=\"" + band + "\"/>\n";
-    svg += "<line class=\"chance\" x1=\"" + number(left) + "\" y1=\"" +
-           number(y(chance)) + "\" x2=\"" + number(left + width) + "\" y2=\"" +
-           number(y(chance)) + "\"/>\n";
+    svg += "<line class=\"chance\" x1=\"" + number(left) + "\" y1=\"" + number(y(chance)) +
+           "\" x2=\"" + number(left + width) + "\" y2=\"" + number(y(chance)) + "\"/>\n";
     svg += "<polyline class=\"rate\" points=\"" + rate + "\"/>\n";
     svg += "<line class=\"axis\" x1=\"" + number(left) + "\" y1=\"" + number(top) + "\" x2=\"" +
            number(left) + "\" y2=\"" + number(top + height) + "\"/>\n";

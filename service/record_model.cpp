@@ -86,7 +86,8 @@ RecordEntry entryFrom(const Statement& row, const RecordGame& game, int library)
     const std::string text = row.text(2);
     const std::string nonceHex = row.text(3);
     if (const auto nonce = protocol::commitmentNonceFromHex(nonceHex)) {
-        entry.digest = protocol::gameCommitmentDigest(game.game, entry.period, library, text, *nonce);
+        entry.digest =
+            protocol::gameCommitmentDigest(game.game, entry.period, library, text, *nonce);
     }
     if (!row.isNull(4)) {
         entry.draw = RecordDraw{row.text(4), row.text(5), {}, {}, row.integer(6) != 0};

@@ -19,7 +19,7 @@ namespace velmora::service {
 struct RecordGame {
     protocol::Game game = protocol::Game::original;
     std::string_view id;   // as in addresses and downloads
-    std::string_view name;      // as shown
+    std::string_view name; // as shown
     std::string_view shortName; // in links between the games
     // Between the numbers of a draw or a selection as shown and downloaded: the original game's
     // digits are written together ("5600217"), the current game's apart ("3 4 1 6 9 7 12").

@@ -52,7 +52,8 @@ std::string chanceExplanation(const RecordGame& game) {
     }
     char mean[32];
     std::snprintf(mean, sizeof mean, "%.1f%%", 100.0 * meanSelectedChance(game));
-    return "前六位的开奖数字在0-9中、最后一位在0-14中均匀、独立地抽出，所以精选号前六位每位的命中机会是 " +
+    return "前六位的开奖数字在0-9中、最后一位在0-14中均匀、独立地抽出，"
+           "所以精选号前六位每位的命中机会是 " +
            percentText(1, 10) + "，最后一位是 " + percentText(1, 15) + "（1/15），七位平均 " +
            mean + "。";
 }
@@ -77,10 +78,9 @@ std::string chanceSection(const LibraryRecord& record) {
             std::to_string(summary.hits) + " 位（共 " + std::to_string(summary.trials) +
             " 位），命中率 <strong>" + percentText(summary.hits, summary.trials) +
             "</strong>。</p>\n<p>" + chanceExplanation(*record.game) + "只凭偶然，" +
-            std::to_string(summary.trials) +
-            " 位中命中的位数有95%的可能落在 " + std::to_string(summary.rangeLow) + " 至 " +
-            std::to_string(summary.rangeHigh) + " 位之间（" +
-            percentText(summary.rangeLow, summary.trials) + " 至 " +
+            std::to_string(summary.trials) + " 位中命中的位数有95%的可能落在 " +
+            std::to_string(summary.rangeLow) + " 至 " + std::to_string(summary.rangeHigh) +
+            " 位之间（" + percentText(summary.rangeLow, summary.trials) + " 至 " +
             percentText(summary.rangeHigh, summary.trials) +
             (isOriginal(*record.game) ? "，按二项分布精确计算）。"
                                       : "，把各位置不同的机会逐一卷积，精确计算）。");
@@ -91,7 +91,9 @@ std::string chanceSection(const LibraryRecord& record) {
     }
     html += "</p>\n" + hitRateChart(record) +
             "<ul class=\"legend\"><li><span class=\"key rate\"></span>累计命中率</li>"
-            "<li><span class=\"key chance\"></span>偶然（" + chanceLegend(*record.game) + "）</li>"
+            "<li><span class=\"key chance\"></span>偶然（" +
+            chanceLegend(*record.game) +
+            "）</li>"
             "<li><span class=\"key band\"></span>偶然的95%区间</li></ul>\n</section>\n";
     return html;
 }
@@ -162,13 +164,13 @@ std::string entryItem(const RecordGame& game, const RecordEntry& entry) {
         return html + "<dt>状态</dt><dd class=\"pending\">未开奖：推荐全文和随机数开奖后公开</dd>\n"
                       "</dl>\n</li>\n";
     }
-    html += "<dt>开奖号码</dt><dd>" + drawnNumbers(game, entry) + " （" + escapeHtml(entry.draw->date) +
-            "）" + (entry.draw->simulated ? " <span class=\"tag\">演示数据</span>" : "") +
-            "</dd>\n";
+    html += "<dt>开奖号码</dt><dd>" + drawnNumbers(game, entry) + " （" +
+            escapeHtml(entry.draw->date) + "）" +
+            (entry.draw->simulated ? " <span class=\"tag\">演示数据</span>" : "") + "</dd>\n";
     html += std::string("<dt>精选号</dt><dd><span class=\"") +
             (isOriginal(game) ? "digits" : "digits numbers") + "\">" +
-            escapeHtml(selectedNumbers(game, entry)) +
-            "</span>，命中 " + std::to_string(entry.selectedHits) + " 位</dd>\n";
+            escapeHtml(selectedNumbers(game, entry)) + "</span>，命中 " +
+            std::to_string(entry.selectedHits) + " 位</dd>\n";
     html += "<dt>推荐全文</dt><dd><code class=\"hash text\">" + escapeHtml(entry.text) +
             "</code></dd>\n";
     html += "<dt>随机数</dt><dd><code class=\"hash nonce\">" + escapeHtml(entry.nonceHex) +
@@ -219,7 +221,8 @@ std::string recordPage(const RecordPageView& view) {
         const auto count = static_cast<int>(record.entries.size());
         const int first = (view.page - 1) * recordEntriesPerPage;
         for (int i = first; i < std::min(count, first + recordEntriesPerPage); ++i) {
-            main += entryItem(*record.game, record.entries[static_cast<std::size_t>(count - 1 - i)]);
+            main +=
+                entryItem(*record.game, record.entries[static_cast<std::size_t>(count - 1 - i)]);
         }
         main += "</ol>\n";
     }
@@ -245,10 +248,9 @@ std::string browserHomePage(const std::vector<LibraryRecord>& records, const Web
             continue;
         }
         const ChanceSummary summary = summarizeAgainstChance(record);
-        main += "<p>记录怎么说：" + escapeHtml(record.game->shortName) +
-                "，" + std::to_string(record.library) + "月号库已开奖 " +
-                std::to_string(summary.draws) + " 期，精选号命中率 " +
-                percentText(summary.hits, summary.trials) + "；偶然为" +
+        main += "<p>记录怎么说：" + escapeHtml(record.game->shortName) + "，" +
+                std::to_string(record.library) + "月号库已开奖 " + std::to_string(summary.draws) +
+                " 期，精选号命中率 " + percentText(summary.hits, summary.trials) + "；偶然为" +
                 chanceLegend(*record.game) + "，95%区间 " +
                 percentText(summary.rangeLow, summary.trials) + " 至 " +
                 percentText(summary.rangeHigh, summary.trials) + "。" +

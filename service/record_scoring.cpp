@@ -34,9 +34,10 @@ EntryScore scoreCurrent(std::string_view text, std::string_view storedDigits) {
     for (std::size_t position = 0; position < protocol::gamePositions; ++position) {
         const int selected = advice ? advice->positions[position].selected : -1;
         score.selected.push_back(selected < 0 ? "-" : std::to_string(selected));
-        score.drawn.push_back(drawn                                  ? std::to_string((*drawn)[position])
-                              : position < storedDigits.size() ? std::string(1, storedDigits[position])
-                                                               : "-");
+        score.drawn.push_back(drawn ? std::to_string((*drawn)[position])
+                              : position < storedDigits.size()
+                                  ? std::string(1, storedDigits[position])
+                                  : "-");
         const bool hit = advice && drawn && selected == (*drawn)[position];
         score.hitPositions += hit ? '1' : '0';
         score.selectedHits += hit ? 1 : 0;

@@ -78,6 +78,7 @@ dl.fields dd { margin: 0; min-width: 0; }
 .hit { color: #b3261e; text-decoration: underline; text-decoration-thickness: 2px; }
 .tag { display: inline-block; padding: 0 .4rem; border-radius: 4px; background: #fff8c5; border: 1px solid #d4a72c; font-size: .85rem; }
 .pending { color: #4b535c; }
+nav.games { margin-bottom: .5rem; }
 nav.games ul, nav.libraries ul, nav.pages ul { display: flex; flex-wrap: wrap; gap: .25rem .75rem; margin: 0; padding: 0; list-style: none; }
 nav.games [aria-current], nav.libraries [aria-current], nav.pages [aria-current] { font-weight: 700; color: #1b1f24; }
 svg.chart { display: block; width: 100%; height: auto; max-width: 40rem; }

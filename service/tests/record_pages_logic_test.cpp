@@ -58,15 +58,15 @@ TEST_P(MixedChanceRange, ConvolvesGroupsOfDifferentChance) {
 // The current game: six front positions with 1/10 and the last with 1/15 per drawn prediction.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MixedChanceRange,
-    ::testing::Values(
-        MixedCase{"one_current_draw", {{6, 0.1}, {1, 1.0 / 15}}, {0, 2}},
-        MixedCase{"forty_current_draws", {{240, 0.1}, {40, 1.0 / 15}}, {17, 37}},
-        MixedCase{"four_hundred_current_draws", {{2400, 0.1}, {400, 1.0 / 15}}, {237, 297}},
-        // A binomial of ten tries at the mean chance 0.37 would give 1 to 7.
-        MixedCase{"certain_hits_shift_the_range", {{3, 1.0}, {7, 0.1}}, {3, 6}},
-        MixedCase{"coin_and_die", {{10, 0.5}, {10, 1.0 / 6}}, {3, 11}},
-        MixedCase{"empty_group_adds_nothing", {{280, 0.1}, {0, 1.0 / 15}}, {19, 38}},
-        MixedCase{"no_groups", {}, {0, 0}}),
+    ::testing::Values(MixedCase{"one_current_draw", {{6, 0.1}, {1, 1.0 / 15}}, {0, 2}},
+                      MixedCase{"forty_current_draws", {{240, 0.1}, {40, 1.0 / 15}}, {17, 37}},
+                      MixedCase{
+                          "four_hundred_current_draws", {{2400, 0.1}, {400, 1.0 / 15}}, {237, 297}},
+                      // A binomial of ten tries at the mean chance 0.37 would give 1 to 7.
+                      MixedCase{"certain_hits_shift_the_range", {{3, 1.0}, {7, 0.1}}, {3, 6}},
+                      MixedCase{"coin_and_die", {{10, 0.5}, {10, 1.0 / 6}}, {3, 11}},
+                      MixedCase{"empty_group_adds_nothing", {{280, 0.1}, {0, 1.0 / 15}}, {19, 38}},
+                      MixedCase{"no_groups", {}, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TagCase {

@@ -129,8 +129,9 @@ TEST_P(RecordPages, ListEveryCommitmentAndRevealOnlyWhatIsDrawn) {
 
 // The last three draws of the official current game: the last position's selected number of a
 // library over them is 12, stored as 'c'.
-constexpr const char* currentDraws = "2025-03-16,25028,3 4 1 6 9 7 3\n2025-03-14,25027,8 2 3 5 6 0 12\n"
-                                     "2025-03-11,25026,9 5 4 3 4 8 12\n";
+constexpr const char* currentDraws =
+    "2025-03-16,25028,3 4 1 6 9 7 3\n2025-03-14,25027,8 2 3 5 6 0 12\n"
+    "2025-03-11,25026,9 5 4 3 4 8 12\n";
 
 std::string bytesOfHex(const std::string& hex) {
     std::string bytes;
@@ -169,11 +170,11 @@ TEST_P(RecordPages, CurrentGameByItsOwnFormulaScoredUpToFourteen) {
         }
         drawnLine += (p ? " " : "") + std::to_string(drawn[p]);
     }
-    ASSERT_EQ(service
-                  .run({"import-draws",
-                        files.write("draw.csv", "2025-03-18,25029," + drawnLine + "\n")})
-                  .exitStatus,
-              0);
+    ASSERT_EQ(
+        service
+            .run({"import-draws", files.write("draw.csv", "2025-03-18,25029," + drawnLine + "\n")})
+            .exitStatus,
+        0);
 
     const auto json = nlohmann::json::parse(fetch(service, "/record.json").body);
     ASSERT_EQ(json["entries"].size(), 1u) << json;
