@@ -156,6 +156,8 @@ TEST_P(RecordPages, CurrentGameByItsOwnFormulaScoredUpToFourteen) {
     ASSERT_EQ(selected.size(), 7u);
     ASSERT_GE(selected[6], 10) << "the last position's number is meant to be two digits";
 
+    testing::get(service, testing::lotteryTarget("2", true)); // the original game's, for 20100
+
     const PageReply undrawn = fetch(service, "/record?game=current&library=2");
     ASSERT_EQ(undrawn.status, 200) << undrawn.body;
     EXPECT_NE(undrawn.body.find(digest), std::string::npos);
@@ -177,8 +179,11 @@ TEST_P(RecordPages, CurrentGameByItsOwnFormulaScoredUpToFourteen) {
         0);
 
     const auto json = nlohmann::json::parse(fetch(service, "/record.json").body);
-    ASSERT_EQ(json["entries"].size(), 1u) << json;
-    const auto& entry = json["entries"][0];
+    ASSERT_EQ(json["entries"].size(), 2u) << json;
+    // The original game's commitment of the same library (20100, not drawn) comes first.
+    EXPECT_EQ(json["entries"][0]["game"], "original");
+    EXPECT_EQ(json["entries"][0]["drawn"], false);
+    const auto& entry = json["entries"][1];
     EXPECT_EQ(entry["game"], "current");
     EXPECT_EQ(entry["period"], "25029");
     EXPECT_EQ(entry["digest"], digest);
