@@ -1,46 +1,90 @@
 #include "service/binomial_band.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace velmora::service {
 
-CountRange binomialRange95(std::int64_t trials, double p) {
-    if (trials <= 0 || p <= 0.0) {
-        return {0, 0};
+namespace {
+// P(X = offset + i) = mass[i]; every count outside carries no weight a double can tell apart.
+struct Distribution {
+    std::int64_t offset = 0;
+    std::vector<double> mass{1.0};
+};
+
+// Weights this far below the mode's are left out: their sum changes no cumulative probability
+// near 2.5% or 97.5% by anything a double keeps.
+constexpr double negligible = 1e-30;
+
+Distribution binomial(const TrialGroup& group) {
+    if (group.trials <= 0 || group.chance <= 0.0) {
+        return {};
     }
-    if (p >= 1.0) {
-        return {trials, trials};
+    if (group.chance >= 1.0) {
+        return {group.trials, {1.0}};
     }
     // Probabilities relative to the mode's, stepped outwards by the ratio of neighbours, so no
     // term underflows before it stops mattering (0.9^17,500 is far below the smallest double).
-    const auto n = static_cast<std::size_t>(trials);
-    const auto mode = static_cast<std::size_t>(std::floor(static_cast<double>(trials + 1) * p));
-    const std::size_t top = mode > n ? n : mode;
-    std::vector<double> weight(n + 1, 0.0);
-    weight[top] = 1.0;
+    const std::int64_t n = group.trials;
+    const double p = group.chance;
+    const std::int64_t mode = std::min(n, static_cast<std::int64_t>(std::floor(double(n + 1) * p)));
     const double odds = p / (1.0 - p);
-    for (std::size_t k = top; k < n; ++k) {
-        weight[k + 1] = weight[k] * static_cast<double>(n - k) / static_cast<double>(k + 1) * odds;
+    std::vector<double> above{1.0}; // mode, mode + 1, ...
+    for (std::int64_t k = mode; k < n && above.back() > negligible; ++k) {
+        above.push_back(above.back() * double(n - k) / double(k + 1) * odds);
     }
-    for (std::size_t k = top; k > 0; --k) {
-        weight[k - 1] = weight[k] * static_cast<double>(k) / static_cast<double>(n - k + 1) / odds;
+    std::vector<double> below; // mode - 1, mode - 2, ...
+    double weight = 1.0;
+    for (std::int64_t k = mode; k > 0 && weight > negligible; --k) {
+        weight = weight * double(k) / double(n - k + 1) / odds;
+        below.push_back(weight);
     }
+    Distribution distribution;
+    distribution.offset = mode - static_cast<std::int64_t>(below.size());
+    distribution.mass.assign(below.rbegin(), below.rend());
+    distribution.mass.insert(distribution.mass.end(), above.begin(), above.end());
     double total = 0.0;
-    for (const double w : weight) {
+    for (const double w : distribution.mass) {
         total += w;
     }
-    CountRange range{trials, trials};
+    for (double& w : distribution.mass) {
+        w /= total;
+    }
+    return distribution;
+}
+
+// The distribution of the sum of two independent counts.
+Distribution convolve(const Distribution& a, const Distribution& b) {
+    Distribution sum;
+    sum.offset = a.offset + b.offset;
+    sum.mass.assign(a.mass.size() + b.mass.size() - 1, 0.0);
+    for (std::size_t i = 0; i < a.mass.size(); ++i) {
+        for (std::size_t j = 0; j < b.mass.size(); ++j) {
+            sum.mass[i + j] += a.mass[i] * b.mass[j];
+        }
+    }
+    return sum;
+}
+} // namespace
+
+CountRange hitsRange95(const std::vector<TrialGroup>& groups) {
+    Distribution distribution;
+    for (const TrialGroup& group : groups) {
+        distribution = convolve(distribution, binomial(group));
+    }
+    const auto last = distribution.offset + static_cast<std::int64_t>(distribution.mass.size()) - 1;
+    CountRange range{last, last};
     bool lowFound = false;
     double below = 0.0;
-    for (std::size_t k = 0; k <= n; ++k) {
-        below += weight[k] / total;
+    for (std::size_t i = 0; i < distribution.mass.size(); ++i) {
+        below += distribution.mass[i];
+        const std::int64_t k = distribution.offset + static_cast<std::int64_t>(i);
         if (!lowFound && below >= 0.025) {
-            range.low = static_cast<std::int64_t>(k);
+            range.low = k;
             lowFound = true;
         }
         if (below >= 0.975) {
-            range.high = static_cast<std::int64_t>(k);
+            range.high = k;
             break;
         }
     }

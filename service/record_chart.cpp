@@ -29,6 +29,17 @@ std::string percent(double rate) {
     return text;
 }
 
+// Chance as "10%" or, when not a whole percent, "9.5%".
+std::string chancePercent(double rate) {
+    const double value = rate * 100.0;
+    if (std::fabs(value - std::round(value)) < 1e-9) {
+        return percent(rate);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", value);
+    return text;
+}
+
 struct Point {
     std::int64_t draws;
     double rate, low, high;
@@ -37,14 +48,12 @@ struct Point {
 std::vector<Point> samples(const LibraryRecord& record) {
     const std::size_t count = record.cumulativeHits.size();
     const std::size_t step = std::max<std::size_t>(1, (count + maxPoints - 1) / maxPoints);
-    const int positions = record.game->positions;
-    const double chance = record.game->selectedChance;
     std::vector<Point> points;
     for (std::size_t i = 0; i < count; i += step) {
         const std::size_t at = (i + step >= count) ? count - 1 : i;
         const auto draws = static_cast<std::int64_t>(at + 1);
-        const std::int64_t trials = draws * positions;
-        const CountRange range = binomialRange95(trials, chance);
+        const std::int64_t trials = draws * protocol::gamePositions;
+        const CountRange range = hitsRange95(selectedTrials(*record.game, draws));
         points.push_back({draws, double(record.cumulativeHits[at]) / double(trials),
                           double(range.low) / double(trials), double(range.high) / double(trials)});
         if (at == count - 1) {
@@ -58,10 +67,10 @@ std::vector<Point> samples(const LibraryRecord& record) {
 ChanceSummary summarizeAgainstChance(const LibraryRecord& record) {
     ChanceSummary summary;
     summary.draws = record.drawnCount();
-    summary.trials = summary.draws * record.game->positions;
+    summary.trials = summary.draws * protocol::gamePositions;
     summary.hits = record.selectedHits();
-    summary.chance = record.game->selectedChance;
-    const CountRange range = binomialRange95(summary.trials, summary.chance);
+    summary.chance = meanSelectedChance(*record.game);
+    const CountRange range = hitsRange95(selectedTrials(*record.game, summary.draws));
     summary.rangeLow = range.low;
     summary.rangeHigh = range.high;
     return summary;
@@ -72,7 +81,8 @@ std::string hitRateChart(const LibraryRecord& record) {
     if (points.empty()) {
         return {};
     }
-    double highest = record.game->selectedChance * 2;
+    const double chance = meanSelectedChance(*record.game);
+    double highest = chance * 2;
     for (const Point& point : points) {
         highest = std::max({highest, point.rate, point.high});
     }
@@ -103,13 +113,12 @@ std::string hitRateChart(const LibraryRecord& record) {
                       "<desc id=\"chart-desc\">已开奖 " +
                       std::to_string(summary.draws) + " 期，累计命中率 " +
                       percent(double(summary.hits) / double(summary.trials)) + "；偶然为 " +
-                      percent(summary.chance) + "，95% 区间 " +
+                      chancePercent(summary.chance) + "，95% 区间 " +
                       percent(double(summary.rangeLow) / double(summary.trials)) + " 至 " +
                       percent(double(summary.rangeHigh) / double(summary.trials)) + "。</desc>\n";
     svg += "<polygon class=\"band\" points=\"" + band + "\"/>\n";
-    svg += "<line class=\"chance\" x1=\"" + number(left) + "\" y1=\"" +
-           number(y(record.game->selectedChance)) + "\" x2=\"" + number(left + width) + "\" y2=\"" +
-           number(y(record.game->selectedChance)) + "\"/>\n";
+    svg += "<line class=\"chance\" x1=\"" + number(left) + "\" y1=\"" + number(y(chance)) +
+           "\" x2=\"" + number(left + width) + "\" y2=\"" + number(y(chance)) + "\"/>\n";
     svg += "<polyline class=\"rate\" points=\"" + rate + "\"/>\n";
     svg += "<line class=\"axis\" x1=\"" + number(left) + "\" y1=\"" + number(top) + "\" x2=\"" +
            number(left) + "\" y2=\"" + number(top + height) + "\"/>\n";

@@ -30,7 +30,7 @@ std::array<std::optional<std::string>, columns.size()> valuesOf(const LibraryRec
             entry.firstServedUtc,
             std::string(drawn ? "1" : "0"),
             revealed(drawn ? entry.draw->date : ""),
-            revealed(drawn ? entry.draw->digits : ""),
+            revealed(drawn ? entry.draw->shown : ""),
             revealed(drawn && entry.draw->simulated ? "1" : "0"),
             revealed(entry.text),
             revealed(entry.nonceHex),

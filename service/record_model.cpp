@@ -1,13 +1,16 @@
 #include "service/record_model.h"
 
-#include "record/commitment.h"
-#include "record/record_score.h"
+#include "protocol/game_commitment.h"
+#include "service/record_scoring.h"
 
 namespace velmora::service {
 
 const std::vector<RecordGame>& recordGames() {
     static const std::vector<RecordGame> games = {
-        {"original", "七星彩（七位，每位0-9，至20100期）", 7, 0.1},
+        {protocol::Game::original, "original", "七星彩（七位，每位0-9，至20100期）",
+         "旧七星彩（至20100期）", ""},
+        {protocol::Game::current, "current", "七星彩（前六位0-9，最后一位0-14，20101期起）",
+         "新七星彩（20101期起）", " "},
     };
     return games;
 }
@@ -21,20 +24,41 @@ const RecordGame* findRecordGame(std::string_view id) {
     return nullptr;
 }
 
+double selectedChance(const RecordGame& game, int position) {
+    return 1.0 / protocol::numberCount(game.game, position);
+}
+
+double meanSelectedChance(const RecordGame& game) {
+    double sum = 0.0;
+    for (int position = 0; position < protocol::gamePositions; ++position) {
+        sum += selectedChance(game, position);
+    }
+    return sum / protocol::gamePositions;
+}
+
+std::vector<TrialGroup> selectedTrials(const RecordGame& game, std::int64_t draws) {
+    std::vector<TrialGroup> groups;
+    for (int position = 0; position < protocol::gamePositions; ++position) {
+        const double chance = selectedChance(game, position);
+        if (!groups.empty() && groups.back().chance == chance) {
+            groups.back().trials += draws;
+        } else {
+            groups.push_back({draws, chance});
+        }
+    }
+    return groups;
+}
+
 std::string RecordEntry::hashedBytes() const {
-    const auto nonce = nonceFromHex(nonceHex);
+    const auto nonce = protocol::commitmentNonceFromHex(nonceHex);
     if (!draw || !nonce) {
         return {};
     }
-    return period + "\n" + std::to_string(library) + "\n" + text +
-           std::string(reinterpret_cast<const char*>(nonce->data()), nonce->size());
+    return protocol::commitmentMessage(game, period, library, text, *nonce);
 }
 
 std::vector<int> committedLibraries(Connection& connection, const RecordGame& game) {
     std::vector<int> libraries;
-    if (game.id != "original") {
-        return libraries;
-    }
     auto query = connection.prepare(
         "SELECT DISTINCT months FROM prediction_nonces WHERE game = ?1 ORDER BY months");
     query.bind(1, game.id);
@@ -45,27 +69,41 @@ std::vector<int> committedLibraries(Connection& connection, const RecordGame& ga
 }
 
 namespace {
-RecordEntry entryFrom(const Statement& row, int library) {
+std::string joined(const std::vector<std::string>& numbers, std::string_view separator) {
+    std::string text;
+    for (const std::string& number : numbers) {
+        text.append(text.empty() ? "" : separator).append(number);
+    }
+    return text;
+}
+
+RecordEntry entryFrom(const Statement& row, const RecordGame& game, int library) {
     RecordEntry entry;
+    entry.game = game.game;
     entry.period = row.text(0);
     entry.library = library;
     entry.firstServedUtc = row.text(1);
     const std::string text = row.text(2);
     const std::string nonceHex = row.text(3);
-    if (const auto nonce = nonceFromHex(nonceHex)) {
-        entry.digest = commitmentDigest(entry.period, library, text, *nonce);
+    if (const auto nonce = protocol::commitmentNonceFromHex(nonceHex)) {
+        entry.digest =
+            protocol::gameCommitmentDigest(game.game, entry.period, library, text, *nonce);
     }
     if (!row.isNull(4)) {
-        entry.draw = RecordDraw{row.text(4), row.text(5), row.integer(6) != 0};
+        entry.draw = RecordDraw{row.text(4), row.text(5), {}, {}, row.integer(6) != 0};
         entry.text = text;
         entry.nonceHex = nonceHex;
-        const ScoredPrediction scored = scorePrediction(text, entry.draw->digits);
-        entry.selectedHits = scored.selectedHits;
+        EntryScore score = scoreEntry(game.game, text, entry.draw->digits);
+        entry.selectedHits = score.selectedHits;
+        entry.hitPositions = std::move(score.hitPositions);
+        entry.selected = std::move(score.selected);
+        // The original game's draw is downloaded as stored, as it always was.
+        entry.draw->shown = game.game == protocol::Game::original
+                                ? entry.draw->digits
+                                : joined(score.drawn, game.numberSeparator);
+        entry.draw->numbers = std::move(score.drawn);
         // The draw is at 20:30 Beijing time, 12:30 UTC; both texts order as their times do.
         entry.servedAfterDraw = entry.firstServedUtc > entry.draw->date + " 12:30:00";
-        for (const bool hit : scored.hits) {
-            entry.hitPositions += hit ? '1' : '0';
-        }
     }
     return entry;
 }
@@ -75,9 +113,6 @@ LibraryRecord loadLibraryRecord(Connection& connection, const RecordGame& game, 
     LibraryRecord record;
     record.game = &game;
     record.library = library;
-    if (game.id != "original") {
-        return record;
-    }
     // Read in one snapshot, so the entries and their draws agree with each other.
     Transaction snapshot(connection, Transaction::Kind::deferred);
     auto query = connection.prepare(
@@ -90,7 +125,7 @@ LibraryRecord loadLibraryRecord(Connection& connection, const RecordGame& game, 
     query.bind(1, library).bind(2, game.id);
     std::int64_t hits = 0;
     while (query.step()) {
-        RecordEntry entry = entryFrom(query, library);
+        RecordEntry entry = entryFrom(query, game, library);
         if (entry.draw) {
             hits += entry.selectedHits;
             record.cumulativeHits.push_back(hits);

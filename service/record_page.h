@@ -26,7 +26,7 @@ std::string recordPage(const RecordPageView& view);
 // The address of a page of the record, as the page links it.
 std::string recordAddress(const RecordGame& game, int library, int page);
 
-// `record` is the default library's record, or null when nothing is committed yet.
-std::string browserHomePage(const LibraryRecord* record, const WebPageLinks& links);
+// `records`: the default library's record of each game (empty where nothing is committed).
+std::string browserHomePage(const std::vector<LibraryRecord>& records, const WebPageLinks& links);
 
 } // namespace velmora::service

@@ -152,11 +152,12 @@ std::vector<LibraryRecord> wholeRecord(Connection& connection) {
 }
 
 CachedPage homePageFor(WebPages& pages, Connection& connection) {
-    const RecordGame& game = recordGames().front();
     const int library = pages.context.settings.defaultLibraryMonths;
-    const LibraryRecord record = loadLibraryRecord(connection, game, library);
-    return {200, htmlType,
-            browserHomePage(record.entries.empty() ? nullptr : &record, pages.links)};
+    std::vector<LibraryRecord> records;
+    for (const RecordGame& game : recordGames()) {
+        records.push_back(loadLibraryRecord(connection, game, library));
+    }
+    return {200, htmlType, browserHomePage(records, pages.links)};
 }
 
 std::string keyOf(const HttpRequest& request, std::initializer_list<const char*> names) {

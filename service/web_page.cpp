@@ -74,11 +74,13 @@ dl.fields { display: grid; grid-template-columns: minmax(6rem, max-content) 1fr;
 dl.fields dt { color: #4b535c; }
 dl.fields dd { margin: 0; min-width: 0; }
 .digits { letter-spacing: .3em; font-weight: 700; }
+.digits.numbers { letter-spacing: normal; word-spacing: .3em; }
 .hit { color: #b3261e; text-decoration: underline; text-decoration-thickness: 2px; }
 .tag { display: inline-block; padding: 0 .4rem; border-radius: 4px; background: #fff8c5; border: 1px solid #d4a72c; font-size: .85rem; }
 .pending { color: #4b535c; }
-nav.libraries ul, nav.pages ul { display: flex; flex-wrap: wrap; gap: .25rem .75rem; margin: 0; padding: 0; list-style: none; }
-nav.libraries [aria-current], nav.pages [aria-current] { font-weight: 700; color: #1b1f24; }
+nav.games { margin-bottom: .5rem; }
+nav.games ul, nav.libraries ul, nav.pages ul { display: flex; flex-wrap: wrap; gap: .25rem .75rem; margin: 0; padding: 0; list-style: none; }
+nav.games [aria-current], nav.libraries [aria-current], nav.pages [aria-current] { font-weight: 700; color: #1b1f24; }
 svg.chart { display: block; width: 100%; height: auto; max-width: 40rem; }
 svg.chart .band { fill: #cfe3fa; }
 svg.chart .chance { stroke: #4b535c; stroke-width: 1.5; stroke-dasharray: 6 4; fill: none; }

@@ -1,7 +1,8 @@
 // The public record and the home page in a real headless Chromium: the demo service, one
 // committed prediction whose text is markup, and tests/web/record_page_check.mjs driving the
-// browser (loads without console errors or blocked resources, digests recomputed, axe-core,
-// the hostile text shown as text, nothing wider than a 360-pixel phone).
+// browser (loads without console errors or blocked resources, digests recomputed by each game's
+// formula and hits recounted, for the original game and the demo's current-game record,
+// axe-core, the hostile text shown as text, nothing wider than a 360-pixel phone).
 #include "service/database.h"
 #include "service/draws.h"
 #include "service/prediction_commitments.h"

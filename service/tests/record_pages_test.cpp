@@ -127,6 +127,86 @@ TEST_P(RecordPages, ListEveryCommitmentAndRevealOnlyWhatIsDrawn) {
     EXPECT_EQ(entry["digest"], commitment->digest);
 }
 
+// The last three draws of the official current game: the last position's selected number of a
+// library over them is 12, stored as 'c'.
+constexpr const char* currentDraws =
+    "2025-03-16,25028,3 4 1 6 9 7 3\n2025-03-14,25027,8 2 3 5 6 0 12\n"
+    "2025-03-11,25026,9 5 4 3 4 8 12\n";
+
+std::string bytesOfHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+TEST_P(RecordPages, CurrentGameByItsOwnFormulaScoredUpToFourteen) {
+    const ResultsFiles files;
+    testing::ServiceProcess service(velmora::testing::withImportedDraws(
+        files.write("history.csv", std::string(currentDraws) + threeDraws)));
+    const auto served = nlohmann::json::parse(
+        testing::get(service, "/v2/games/current/recommendation?library=2").body);
+    ASSERT_EQ(served["period"], "25029") << served;
+    const std::string digest = served["commitment"];
+    std::vector<int> selected;
+    for (const auto& position : served["positions"]) {
+        selected.push_back(position["selected"]);
+    }
+    ASSERT_EQ(selected.size(), 7u);
+    ASSERT_GE(selected[6], 10) << "the last position's number is meant to be two digits";
+
+    testing::get(service, testing::lotteryTarget("2", true)); // the original game's, for 20100
+
+    const PageReply undrawn = fetch(service, "/record?game=current&library=2");
+    ASSERT_EQ(undrawn.status, 200) << undrawn.body;
+    EXPECT_NE(undrawn.body.find(digest), std::string::npos);
+    EXPECT_NE(undrawn.body.find("未开奖"), std::string::npos);
+
+    // Hits on the first, third and last positions; every other number one past the selected.
+    std::vector<int> drawn = selected;
+    std::string drawnLine;
+    for (std::size_t p = 0; p < drawn.size(); ++p) {
+        if (p != 0 && p != 2 && p != 6) {
+            drawn[p] = (drawn[p] + 1) % 10;
+        }
+        drawnLine += (p ? " " : "") + std::to_string(drawn[p]);
+    }
+    ASSERT_EQ(
+        service
+            .run({"import-draws", files.write("draw.csv", "2025-03-18,25029," + drawnLine + "\n")})
+            .exitStatus,
+        0);
+
+    const auto json = nlohmann::json::parse(fetch(service, "/record.json").body);
+    ASSERT_EQ(json["entries"].size(), 2u) << json;
+    // The original game's commitment of the same library (20100, not drawn) comes first.
+    EXPECT_EQ(json["entries"][0]["game"], "original");
+    EXPECT_EQ(json["entries"][0]["drawn"], false);
+    const auto& entry = json["entries"][1];
+    EXPECT_EQ(entry["game"], "current");
+    EXPECT_EQ(entry["period"], "25029");
+    EXPECT_EQ(entry["digest"], digest);
+    EXPECT_EQ(entry["drawn_numbers"], drawnLine);
+    EXPECT_EQ(entry["selected_hits"], 3);
+    // The current game's formula recomputed here: the game's name and a line feed in front.
+    const std::string text = entry["text"];
+    const std::string message =
+        "current\n25029\n2\n" + text + bytesOfHex(entry["nonce_hex"].get<std::string>());
+    EXPECT_EQ(sha256Hex(message), digest);
+    EXPECT_EQ(base64Decode(entry["hashed_base64"].get<std::string>()), message);
+
+    const PageReply page = fetch(service, "/record?game=current&library=2");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(base64Decode(between(page.body, "<pre class=\"bytes\">", "</pre>")), message);
+    EXPECT_NE(page.body.find("命中 3 位"), std::string::npos);
+    EXPECT_NE(page.body.find("<strong class=\"hit\">" + std::to_string(selected[6]) + "</strong>"),
+              std::string::npos);
+    const std::string csv = fetch(service, "/record.csv").body;
+    EXPECT_NE(csv.find("\r\ncurrent,2,25029," + digest + ","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("," + drawnLine + ",0,"), std::string::npos) << csv;
+}
+
 TEST_P(RecordPages, EntityTagChangesWhenACommitmentIsStoredOrAPeriodIsDrawn) {
     const ResultsFiles files;
     testing::ServiceProcess service(
@@ -189,11 +269,24 @@ TEST_P(RecordPages, PagesOfAHundredNewestFirstAndNothingBeyond) {
     EXPECT_GT(newestOnFirst, newestOnSecond);
     EXPECT_NE(first.body.find("演示数据"), std::string::npos);
 
+    // The demo's current-game record: 40 drawn entries of the default library, beside the
+    // range of six positions at 1/10 and one at 1/15 (computed apart by exact convolution).
+    const PageReply current = fetch(service, "/record?game=current");
+    ASSERT_EQ(current.status, 200);
+    EXPECT_NE(current.body.find("已开奖 40 期"), std::string::npos);
+    EXPECT_NE(current.body.find("280 位中命中的位数有95%的可能落在 17 至 37 位之间"),
+              std::string::npos);
+    const PageReply home = fetch(service, "/");
+    EXPECT_NE(home.body.find("记录怎么说：旧七星彩"), std::string::npos);
+    EXPECT_NE(home.body.find("记录怎么说：新七星彩"), std::string::npos);
+    EXPECT_NE(home.body.find("href=\"/record?game=current\""), std::string::npos);
+
     const struct {
         const char* name;
         const char* target;
     } outside[] = {
-        {"unknown game", "/record?game=current"},
+        {"unknown game", "/record?game=other"},
+        {"current game, library without commitments", "/record?game=current&library=12"},
         {"library without commitments", "/record?library=7"},
         {"library zero", "/record?library=0"},
         {"library not a number", "/record?library=1x"},

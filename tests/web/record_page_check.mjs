@@ -97,9 +97,11 @@ async function pageChecks(path, width, audit) {
   check(styled, `${where}: the stylesheet did not apply`);
 }
 
-// The digest of a listed entry recomputed here, three ways: from the revealed fields, from the
-// Base64 bytes the page shows, and by running the page's own shell command.
-async function digestChecks() {
+// The digest of a listed entry recomputed here, three ways: from the revealed fields (by the
+// game's formula: the current game's message starts with "current" and a line feed), from the
+// Base64 bytes the page shows, and by running the page's own shell command. `scored`: the hits
+// shown are recounted from the text's selected numbers and the drawn ones.
+async function digestChecks(scored = false) {
   const entry = await page.evaluate(() => {
     const item = [...document.querySelectorAll('ol.entries > li')].find((li) => li.querySelector('.nonce'));
     if (!item) return null;
@@ -110,15 +112,20 @@ async function digestChecks() {
       nonce: item.querySelector('.nonce').textContent,
       bytes: item.querySelector('pre.bytes').textContent,
       command: item.querySelector('pre.command').textContent,
+      drawn: item.querySelector('.digits').textContent,
+      hitsShown: item.textContent.match(/命中 (\d+) 位/)?.[1],
     };
   });
   if (!entry) {
     failures.push(`${where}: no drawn entry listed`);
     return;
   }
-  const library = new URL(page.url()).searchParams.get('library') ?? '1';
+  const address = new URL(page.url());
+  const library = address.searchParams.get('library') ?? '1';
+  const game = address.searchParams.get('game') ?? 'original';
+  const prefix = game === 'current' ? 'current\n' : '';
   const message = Buffer.concat([
-    Buffer.from(`${entry.period}\n${library}\n${entry.text}`, 'utf8'),
+    Buffer.from(`${prefix}${entry.period}\n${library}\n${entry.text}`, 'utf8'),
     Buffer.from(entry.nonce, 'hex'),
   ]);
   const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -129,14 +136,26 @@ async function digestChecks() {
   const output = execFileSync('sh', ['-c', entry.command], { encoding: 'utf8' });
   check(output.startsWith(`${entry.digest}  -`),
         `${where}: period ${entry.period}: the page's command printed ${output.trim()}`);
+  if (scored) {
+    // The original game's numbers are digits written together, the current game's apart.
+    const drawn = game === 'current' ? entry.drawn.trim().split(/\s+/) : [...entry.drawn.trim()];
+    const selected = entry.text.split('|').slice(0, 7).map((record) => record.split('*')[0]);
+    const hits = selected.filter((number, position) => number === drawn[position]).length;
+    check(drawn.length === 7 && String(hits) === entry.hitsShown,
+          `${where}: period ${entry.period}: ${entry.hitsShown} hits shown, ${hits} counted from ${selected} and ${drawn}`);
+  }
 }
 
 try {
   for (const width of [360, 1280]) {
     await pageChecks('/record', width, width === 1280);
-    await digestChecks();
+    await digestChecks(true);
     await pageChecks('/', width, width === 360);
   }
+  // The current game's record (the demo's default library), its own formula and scoring.
+  await pageChecks('/record?game=current', 360, false);
+  await validate('/record?game=current');
+  await digestChecks(true);
   const hostilePath = `/record?game=original&library=${hostileLibrary}`;
   await pageChecks(hostilePath, 360, false);
   await validate(hostilePath);
