@@ -329,7 +329,7 @@ std::optional<ImportedIds> TicketStore::addImported(const std::vector<Ticket>& t
     if (!isOpen()) {
         return std::nullopt;
     }
-    Transaction transaction(m_db.get());
+    Transaction transaction(m_db.get(), m_lastFailure);
     Statement insert(m_db.get(), insertSql);
     Statement stored(m_db.get(), "SELECT 1 FROM tickets WHERE uid = ?1");
     Statement uidOf(m_db.get(), "SELECT uid FROM tickets WHERE id = ?1");
