@@ -1,8 +1,7 @@
 #include "record/commitment.h"
 
 #include "net/text_number.h"
-
-#include <openssl/evp.h>
+#include "protocol/game_commitment.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,23 +15,10 @@ bool isDigit(char c) {
 
 } // namespace
 
+// The original game's formula, kept in one place with the current game's (protocol/).
 std::string commitmentDigest(std::string_view period, int library, std::string_view text,
                              const Nonce& nonce) {
-    std::string message;
-    message.reserve(period.size() + text.size() + nonceBytes + 8);
-    message.append(period);
-    message += '\n';
-    message += std::to_string(library);
-    message += '\n';
-    message.append(text);
-    message.append(reinterpret_cast<const char*>(nonce.data()), nonce.size());
-    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(message.data(), message.size(), digest.data(), &length, EVP_sha256(), nullptr) !=
-        1) {
-        throw std::runtime_error("SHA-256 is not available");
-    }
-    return toHex(digest.data(), length);
+    return protocol::gameCommitmentDigest(protocol::Game::original, period, library, text, nonce);
 }
 
 std::string toHex(const std::uint8_t* bytes, std::size_t count) {
@@ -47,19 +33,7 @@ std::string toHex(const std::uint8_t* bytes, std::size_t count) {
 }
 
 std::optional<Nonce> nonceFromHex(std::string_view hex) {
-    if (hex.size() != nonceBytes * 2) {
-        return std::nullopt;
-    }
-    Nonce nonce{};
-    for (std::size_t i = 0; i < nonceBytes; ++i) {
-        const int high = hexDigitValue(hex[2 * i]);
-        const int low = hexDigitValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        nonce[i] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return nonce;
+    return protocol::commitmentNonceFromHex(hex);
 }
 
 bool isDigestHex(std::string_view text) {

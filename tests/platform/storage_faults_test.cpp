@@ -344,20 +344,26 @@ TEST_F(WindowsOnSmallDisk, CommitmentsNotSavedAreOneCountedLineInTheRecordWindow
     auto* line = record.findChild<QLabel*>(QStringLiteral("承诺保存状态标签"));
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isHidden());
-    Text reply;
+    // One commitment record a reply: a reply with several is no commitment at all.
+    std::vector<Text> replies;
     for (const char* period : {"20101", "20102"}) {
-        reply += commitmentRecordText({std::string(64, 'b'), period}) + "|";
+        replies.push_back("shown text|" + commitmentRecordText({std::string(64, 'b'), period}) +
+                          "|");
     }
 
     ASSERT_TRUE(disk.fill());
-    record.keepCommitmentsOf(reply, 1);
+    for (const Text& reply : replies) {
+        record.keepCommitmentsOf(reply, 1);
+    }
     EXPECT_EQ(record.unsavedCommitments(), 2);
     EXPECT_EQ(line->text(), QStringLiteral("2 条承诺未能保存：磁盘空间不足"));
     EXPECT_FALSE(line->isHidden());
     EXPECT_TRUE(dialogs->boxes.empty());
 
     disk.release();
-    record.keepCommitmentsOf(reply, 2);
+    for (const Text& reply : replies) {
+        record.keepCommitmentsOf(reply, 2);
+    }
     EXPECT_EQ(record.unsavedCommitments(), 2) << "saved once there is space again";
     EXPECT_EQ(record.commitments()->keptFor(2).size(), 2u);
 }
