@@ -161,13 +161,20 @@ start_postgres() {
   # Only the user velmora, only from this machine, only with the password.
   printf 'local all velmora scram-sha-256\nhost all velmora 127.0.0.1/32 scram-sha-256\n' |
     as_postgres tee "$folder/data/pg_hba.conf" >/dev/null
-  postgres_port="$(free_port)"
   export PGPASSFILE="$run/pgpass"
-  printf '127.0.0.1:%s:*:velmora:%s\n' "$postgres_port" "$password" >"$PGPASSFILE"
-  chmod 600 "$PGPASSFILE"
-  # The socket folder is the server's own (mode 700): no other local user reaches the socket.
-  as_postgres "$pg_bin/pg_ctl" -D "$folder/data" -l "$folder/postgres.log" -w -s \
-    -o "-p $postgres_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$folder -c unix_socket_permissions=0700" start
+  # A port free when chosen can be taken before the server binds it (tests run side by side):
+  # another port is tried then.
+  for attempt in 1 2 3 4 5; do
+    postgres_port="$(free_port)"
+    printf '127.0.0.1:%s:*:velmora:%s\n' "$postgres_port" "$password" >"$PGPASSFILE"
+    chmod 600 "$PGPASSFILE"
+    # The socket folder is the server's own (mode 700): no other local user reaches the socket.
+    if as_postgres "$pg_bin/pg_ctl" -D "$folder/data" -l "$folder/postgres.log" -w -s \
+      -o "-p $postgres_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$folder -c unix_socket_permissions=0700" start; then
+      break
+    fi
+    [ "$attempt" -lt 5 ] || exit 1
+  done
   postgres_pid="$(head -n1 "$folder/data/postmaster.pid")"
   "$pg_bin/psql" -X -q -w -h 127.0.0.1 -p "$postgres_port" -U velmora -d postgres \
     -c "CREATE DATABASE velmora"
