@@ -1,5 +1,6 @@
 #include "service/backtest.h"
 
+#include "service/backtest_figures.h"
 #include "service/calendar.h"
 #include "service/predictions.h"
 
@@ -10,16 +11,6 @@
 namespace velmora::service {
 
 namespace {
-std::string fixed(double value, int decimals) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-std::string percent(double rate) {
-    return fixed(rate * 100.0, 1) + "%";
-}
-
 constexpr const char* levelNames[] = {"level one", "level two", "level three", "level four"};
 } // namespace
 
@@ -71,16 +62,16 @@ void printBacktest(std::ostream& out, const std::vector<BacktestPrediction>& pre
     }
     const int positions = comparison.draws * recordPositions;
     out << "selected digits: " << comparison.selectedHits << " hits of " << positions
-        << " positions, " << fixed(comparison.hitsPerDraw(), 3) << " per draw; chance "
-        << fixed(comparison.expectedHits / comparison.draws, 3) << " per draw, 95% range "
+        << " positions, " << fixedDecimals(comparison.hitsPerDraw(), 3) << " per draw; chance "
+        << fixedDecimals(comparison.expectedHits / comparison.draws, 3) << " per draw, 95% range "
         << comparison.bandLow << " to " << comparison.bandHigh << " hits\n";
     for (int level = 0; level < recordLevels; ++level) {
         const double chance = comparison.levelChance(level);
         const ChanceRange band = chanceRange95(positions, chance);
         out << levelNames[level] << ": " << comparison.levelHits[static_cast<std::size_t>(level)]
-            << " hits, rate " << percent(comparison.levelRate(level)) << "; chance "
-            << percent(chance) << ", 95% range " << percent(double(band.low) / positions) << " to "
-            << percent(double(band.high) / positions) << "\n";
+            << " hits, rate " << percentText(comparison.levelRate(level)) << "; chance "
+            << percentText(chance) << ", 95% range " << percentText(double(band.low) / positions)
+            << " to " << percentText(double(band.high) / positions) << "\n";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "service/game_backtest.h"
 
 #include "protocol/recommendation_text.h"
+#include "service/backtest_figures.h"
 #include "service/draw_numbers.h"
 
 #include <cmath>
@@ -13,16 +14,6 @@ namespace {
 using protocol::Game;
 
 constexpr double z999 = 3.2905; // two-sided 99.9% of the normal distribution
-
-std::string fixed(double value, int decimals) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-std::string percent(double rate) {
-    return fixed(rate * 100.0, 1) + "%";
-}
 
 void score(PositionGroupScore& group, const protocol::PositionAdvice& advice, int drawn) {
     ++group.positions;
@@ -45,24 +36,25 @@ void printGroup(std::ostream& out, const char* name, const PositionGroupScore& g
     }
     const auto range = chanceRange999(group.positions, group.selectedChance());
     out << name << " selected numbers: " << group.selectedHits << " hits of " << group.positions
-        << " positions, rate " << fixed(group.selectedHits / double(group.positions), 4)
-        << "; chance " << fixed(group.selectedChance(), 4) << " (1/" << group.rangeSize
-        << "), 99.9% range " << fixed(range[0], 1) << " to " << fixed(range[1], 1) << " hits\n";
+        << " positions, rate " << fixedDecimals(group.selectedHits / double(group.positions), 4)
+        << "; chance " << fixedDecimals(group.selectedChance(), 4) << " (1/" << group.rangeSize
+        << "), 99.9% range " << fixedDecimals(range[0], 1) << " to " << fixedDecimals(range[1], 1)
+        << " hits\n";
     static constexpr const char* levelNames[] = {"one", "two", "three", "four"};
     for (int level = 0; level < 4; ++level) {
         out << name << " level " << levelNames[level] << ": "
             << group.levelHits[static_cast<std::size_t>(level)] << " hits, rate "
-            << percent(group.levelHits[static_cast<std::size_t>(level)] /
-                       double(group.positions))
-            << "; chance " << percent(group.levelChance(level)) << "\n";
+            << percentText(group.levelHits[static_cast<std::size_t>(level)] /
+                           double(group.positions))
+            << "; chance " << percentText(group.levelChance(level)) << "\n";
     }
 }
 } // namespace
 
 double PositionGroupScore::levelChance(int level) const {
-    return positions == 0 ? 0.0
-                          : levelNumbers[static_cast<std::size_t>(level)] /
-                                (double(positions) * rangeSize);
+    return positions == 0
+               ? 0.0
+               : levelNumbers[static_cast<std::size_t>(level)] / (double(positions) * rangeSize);
 }
 
 std::array<double, 2> chanceRange999(int trials, double p) {
@@ -71,8 +63,7 @@ std::array<double, 2> chanceRange999(int trials, double p) {
     return {mean - spread, mean + spread};
 }
 
-GameBacktestScore scoreGameBacktest(Game game,
-                                    const std::vector<BacktestPrediction>& predictions) {
+GameBacktestScore scoreGameBacktest(Game game, const std::vector<BacktestPrediction>& predictions) {
     GameBacktestScore result;
     result.last.rangeSize = protocol::numberCount(game, protocol::gamePositions - 1);
     for (const BacktestPrediction& prediction : predictions) {
