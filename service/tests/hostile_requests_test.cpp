@@ -185,14 +185,33 @@ TEST(HostileRequests, PayoutTextCannotSteerTheOperatorsTerminal) {
     EXPECT_EQ(listed.out.find('\x1b'), std::string::npos);
 }
 
+// Two free ports side by side on 127.0.0.1, found by binding both at once; -1 when none
+// turned up. Another process may take one between the check and its use, rarely enough here.
+int freeAdjacentPortPair() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const RawListener low(0);
+        if (!low.bound() || low.port() >= 65535) {
+            continue;
+        }
+        const RawListener high(low.port() + 1);
+        if (high.bound()) {
+            return low.port();
+        }
+    }
+    return -1;
+}
+
 // Two instances on adjacent ports: the second one's default admin address is the first one's
-// port. It stops saying that it was the admin address and how to choose another.
+// admin port. It stops saying that it was the admin address and how to choose another.
 TEST(HostileRequests, AnAdminAddressCollisionSaysWhichAddressAndHowToChooseAnother) {
-    ServiceProcess first;
-    const std::string firstAdmin = adminHostPort(first);
-    const int takenPort = std::stoi(firstAdmin.substr(firstAdmin.rfind(':') + 1));
+    const int secondPort = freeAdjacentPortPair();
+    ASSERT_GT(secondPort, 0) << "no two free adjacent ports on 127.0.0.1";
+    const int takenPort = secondPort + 1;
+    ServiceOptions options;
+    options.serveArguments = {"--admin-listen", "127.0.0.1:" + std::to_string(takenPort)};
+    ServiceProcess first(options);
     const auto second =
-        first.run({"serve", "--listen", "127.0.0.1:" + std::to_string(takenPort - 1)});
+        first.run({"serve", "--listen", "127.0.0.1:" + std::to_string(secondPort)});
     EXPECT_NE(second.exitStatus, 0);
     EXPECT_NE(second.err.find("127.0.0.1:" + std::to_string(takenPort)), std::string::npos)
         << second.err;

@@ -93,6 +93,44 @@ private:
 };
 
 // The status of the first reply in `data`, 0 when there is none.
+// A socket bound to a port of 127.0.0.1 (0: any free one) for as long as it lives, so a test
+// can hold a port or find free ones.
+class RawListener {
+public:
+    explicit RawListener(int port) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        socklen_t length = sizeof address;
+        if (socket_ < 0 ||
+            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (socket_ >= 0) {
+                ::close(socket_);
+            }
+            socket_ = -1;
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    RawListener(const RawListener&) = delete;
+    RawListener& operator=(const RawListener&) = delete;
+    ~RawListener() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+
+    bool bound() const { return socket_ >= 0; }
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
 inline int statusOf(const std::string& data) {
     return data.rfind("HTTP/1.", 0) == 0 && data.size() > 12 ? std::atoi(data.c_str() + 9) : 0;
 }
