@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-scripts/build.sh release -DCMAKE_BUILD_TYPE=Release
+# The Release tests run on the hardened build the packages are made from.
+scripts/build-hardened.sh release
 scripts/build.sh asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 
 export QT_QPA_PLATFORM=offscreen
@@ -23,5 +24,5 @@ TSAN_OPTIONS="suppressions=$PWD/tests/account/tsan.supp" \
   ctest --test-dir build/tsan -R '^account_' --output-on-failure -j2 || status=1
 echo "== Fuzzing: every harness for 3 seconds from its corpus"; scripts/fuzz.sh 3 || status=1
 echo "== Packages: built and checked (lintian, desktop entry, metainfo, systemd unit)"
-{ scripts/package.sh && scripts/check-packages.sh; } || status=1
+{ scripts/package.sh release && scripts/check-packages.sh; } || status=1
 exit $status
