@@ -9,7 +9,7 @@
 #include "net/request.h"
 #include "net/service_urls.h"
 #include "platform/blocking_call.h"
-#include "ui/main/html_view.h"
+#include "ui/common/html_view.h"
 #include "ui/main/main_window_controls.h"
 
 #include <QComboBox>

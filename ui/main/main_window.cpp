@@ -3,8 +3,8 @@
 #include "account/account_window.h"
 #include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
-#include "ui/main/design_fonts.h"
-#include "ui/main/skin_loader.h"
+#include "ui/common/design_fonts.h"
+#include "ui/common/skin_loader.h"
 #include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
 

@@ -3,11 +3,11 @@
 
 #include "net/qt_text.h"
 #include "net/service_urls.h"
-#include "ui/main/design_fonts.h"
-#include "ui/main/design_label.h"
-#include "ui/main/html_view.h"
+#include "ui/common/design_fonts.h"
+#include "ui/common/design_label.h"
+#include "ui/common/html_view.h"
+#include "ui/common/overlay_picture.h"
 #include "ui/main/main_window_texts.h"
-#include "ui/main/overlay_picture.h"
 
 #include <QComboBox>
 #include <QListWidget>
