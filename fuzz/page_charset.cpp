@@ -1,7 +1,7 @@
 // Reading a fetched page: the status is a three-digit code or nothing, and a GBK page is only
 // ever recognised from a name the headers or the page itself spell out.
 #include "fuzz/fuzz_support.h"
-#include "ui/main/html_page.h"
+#include "ui/common/html_page.h"
 
 #include <algorithm>
 

@@ -9,8 +9,7 @@
 #include "net/request.h"
 #include "net/service_urls.h"
 #include "platform/blocking_call.h"
-#include "ui/main/html_view.h"
-#include "ui/main/main_window_controls.h"
+#include "ui/common/html_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,10 +39,10 @@ QString recommendationSuccessText() {
 } // namespace
 
 LotteryPanel::LotteryPanel(QObject& owner, AppContext& context,
-                           const MainWindowControls& windowControls)
+                           const LotteryControls& windowControls)
     : QObject(&owner), m_context(context), m_controls(windowControls),
       m_grid(*windowControls.recommendationGrid) {
-    const MainWindowControls& c = controls();
+    const LotteryControls& c = controls();
     // Every line has the same height; without this each added line re-measures the whole list.
     c.pastDrawList->setUniformItemSizes(true);
     connect(c.recommendButton, &QPushButton::clicked, this, &LotteryPanel::onRecommendClicked);
@@ -92,7 +91,7 @@ void LotteryPanel::resetGrid() {
 
 void LotteryPanel::showNoRecommendation() {
     m_jobs.run([this] {
-        const MainWindowControls& c = controls();
+        const LotteryControls& c = controls();
         c.selectedLine->setText(noRecommendation);
         c.combined1->setText(noRecommendation);
         c.combined2->setText(noRecommendation);
@@ -167,7 +166,7 @@ bool LotteryPanel::updateCheck() {
 }
 
 bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Text& library) {
-    const MainWindowControls& c = controls();
+    const LotteryControls& c = controls();
     c.recommendButton->setText(fetchingDrawsCaption);
     c.recommendButton->setEnabled(false);
     const AppIdentity& identity = m_context.state().identity;
@@ -201,7 +200,7 @@ void LotteryPanel::showPastDraws(const Text& replyText) {
 }
 
 void LotteryPanel::showPastDrawList(const std::vector<PastDraw>& draws) {
-    const MainWindowControls& c = controls();
+    const LotteryControls& c = controls();
     c.libraryInfo->setText(toQString(libraryCountText(draws.size())));
     c.pastDrawList->clear();
     PaintPump pump;
@@ -232,7 +231,7 @@ void LotteryPanel::onLibraryChosen(int index) {
 
 void LotteryPanel::onRecommendClicked() {
     m_jobs.run([this] {
-        const MainWindowControls& c = controls();
+        const LotteryControls& c = controls();
         c.recommendButton->setEnabled(false);
         c.recommendButton->setText(computingCaption);
         c.selectedLine->setText(QStringLiteral("号 码 推 荐 中"));
@@ -277,7 +276,7 @@ bool LotteryPanel::showRecommendation(const Text& replyText) {
 }
 
 void LotteryPanel::applyRecommendation(const RecommendationReply& reply) {
-    const MainWindowControls& c = controls();
+    const LotteryControls& c = controls();
     PaintPump pump;
     m_grid.showPositions(reply.positions, pump);
     c.combined1->setText(toQString(reply.combined.first));

@@ -1,7 +1,7 @@
 #pragma once
 // The lottery side of the main window: grid, past draws, library selector, start-up sequence,
-// update check. It binds the main window's controls to the lottery logic, reaching the program
-// through the AppContext it is handed.
+// update check. It binds the controls it is handed (LotteryControls) to the lottery logic,
+// reaching the program through the AppContext it is handed.
 //
 // Every routine that fetches or fills runs as one job of a SerialRunner: a call that arrives
 // while another job runs (handed over by the account worker, or delivered by the event loop
@@ -10,6 +10,7 @@
 //
 // A fetch given up (the window closes while it waits) ends its job there: nothing that would
 // have followed the reply is shown, and the jobs waiting behind it are dropped.
+#include "lottery/lottery_controls.h"
 #include "lottery/past_draw_reply.h"
 #include "lottery/recommendation_grid.h"
 #include "lottery/serial_runner.h"
@@ -24,15 +25,15 @@
 namespace velmora {
 
 class AppContext;
-struct MainWindowControls;
 struct RecommendationReply;
 
 class LotteryPanel : public QObject {
     Q_OBJECT
 
 public:
-    // Owned by `owner`; `windowControls` are the main window's, already created.
-    LotteryPanel(QObject& owner, AppContext& context, const MainWindowControls& windowControls);
+    // Owned by `owner`; `windowControls` are the showing window's, already created, and outlive
+    // the panel.
+    LotteryPanel(QObject& owner, AppContext& context, const LotteryControls& windowControls);
 
     // Creation: the grid's look and header texts.
     void setUpGrid();
@@ -68,7 +69,7 @@ signals:
     void pastDrawsChanged();
 
 private:
-    const MainWindowControls& controls() const { return m_controls; }
+    const LotteryControls& controls() const { return m_controls; }
     void onRecommendClicked();
     void onLibraryChosen(int index);
     void startupSequence();
@@ -85,7 +86,7 @@ private:
     Text selectedLibrary() const;
 
     AppContext& m_context;
-    const MainWindowControls& m_controls;
+    const LotteryControls m_controls;
     RecommendationGrid m_grid;
     SerialRunner m_jobs;
     BlockingCalls m_fetches; // fetched off the GUI thread while the window keeps painting

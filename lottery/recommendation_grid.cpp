@@ -3,7 +3,7 @@
 #include "lottery/paint_pump.h"
 #include "lottery/recommendation_reply.h"
 #include "net/qt_text.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

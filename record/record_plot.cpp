@@ -1,6 +1,6 @@
 #include "record/record_plot.h"
 
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QPainter>
 #include <QPainterPath>

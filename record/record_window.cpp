@@ -10,7 +10,7 @@
 #include "record/commitment.h"
 #include "record/first_sightings.h"
 #include "record/record_plot.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "tickets/tickets_controls.h"
 
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "trend/trend_chart.h"
 
 #include "net/qt_text.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QHelpEvent>
 #include <QPainter>

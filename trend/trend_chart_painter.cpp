@@ -1,7 +1,7 @@
 #include "trend/trend_chart_painter.h"
 
 #include "net/qt_text.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "platform/whole_file_save.h"
 #include "trend/trend_chart.h"
 #include "trend/trend_csv.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The wallet window's controls at their designed places, with their fonts and colours.
 #include "wallet/wallet_controls.h"
 
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 #include "wallet/amount_key_filter.h"
 #include "wallet/designed_page.h"
 #include "wallet/notice_label.h"

@@ -5,7 +5,7 @@
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "ui/main/skin_loader.h"
+#include "ui/common/skin_loader.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

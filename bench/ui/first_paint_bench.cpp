@@ -13,7 +13,7 @@
 // harness, or from VELMORA_BENCH_HOST (host:port of a running velmora-service).
 #include "app/app_environment.h"
 #include "app/app_state.h"
-#include "ui/main/html_view.h"
+#include "ui/common/html_view.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>

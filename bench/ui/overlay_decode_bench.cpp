@@ -2,7 +2,7 @@
 // waits for, from the PNG and from the QOI copy the program carries, side by side in one run
 // (interleaved, 25 runs each by default; medians): the decoding alone, and decoding plus the
 // smooth fit to the box at the start (849 × 450 pixels, twice that at 2×).
-#include "ui/main/qoi_image.h"
+#include "ui/common/qoi_image.h"
 
 #include <QFile>
 #include <QGuiApplication>

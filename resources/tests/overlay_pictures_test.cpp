@@ -1,6 +1,6 @@
 // The tutorial pages must be carried in the program, decode, have the size the overlay is laid
 // out for and keep their transparent rounded corners.
-#include "ui/main/qoi_image.h"
+#include "ui/common/qoi_image.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "support/scripted_http_server.h"
 #include "support/service_paths.h"
 #include "support/test_environment.h"
-#include "ui/main/html_view.h"
+#include "ui/common/html_view.h"
 #include "ui/main/main_window.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "skin/skin_catalogue.h"
 #include "skin/skin_format.h"
 #include "skin_test_support.h"
-#include "ui/main/skin_loader.h"
+#include "ui/common/skin_loader.h"
 
 #include <QComboBox>
 #include <QLabel>

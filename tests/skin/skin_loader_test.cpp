@@ -5,8 +5,8 @@
 #include "skin_test_support.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_environment.h"
+#include "ui/common/skin_loader.h"
 #include "ui/main/main_window.h"
-#include "ui/main/skin_loader.h"
 
 #include <QDir>
 #include <QFileInfo>

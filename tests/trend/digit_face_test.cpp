@@ -1,5 +1,5 @@
 #include "trend/digit_face.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The CJK faces the program carries: every character of every text written into the program
 // has its glyph in them, they draw exactly what the machine's Noto CJK faces draw, and a
 // character no built-in text holds (a text from the service) still comes from the machine.
-#include "ui/main/carried_faces.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/carried_faces.h"
+#include "ui/common/design_fonts.h"
 
 #include <QDirIterator>
 #include <QFile>

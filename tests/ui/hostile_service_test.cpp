@@ -10,8 +10,8 @@
 #include "support/service_paths.h"
 #include "support/test_environment.h"
 #include "support/watched_fifo.h"
-#include "ui/main/design_label.h"
-#include "ui/main/html_view.h"
+#include "ui/common/design_label.h"
+#include "ui/common/html_view.h"
 #include "ui/main/main_window.h"
 #include "wallet/wallet_window.h"
 

@@ -1,7 +1,7 @@
 #include "net/encoding.h"
 #include "support/scripted_http_server.h"
 #include "support/watched_fifo.h"
-#include "ui/main/html_view.h"
+#include "ui/common/html_view.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,9 +3,9 @@
 #include "record/record_window.h"
 #include "tickets/tickets_window.h"
 #include "trend/trend_window.h"
-#include "ui/main/design_label.h"
-#include "ui/main/html_view.h"
-#include "ui/main/overlay_picture.h"
+#include "ui/common/design_label.h"
+#include "ui/common/html_view.h"
+#include "ui/common/overlay_picture.h"
 #include "ui/main/window_geometry.h"
 
 #include <QComboBox>

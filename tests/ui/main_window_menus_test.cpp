@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "account/account_window.h"
-#include "ui/main/overlay_picture.h"
+#include "ui/common/overlay_picture.h"
 #include "wallet/wallet_window.h"
 
 #include <QMenuBar>

@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "ui/main/overlay_picture.h"
+#include "ui/common/overlay_picture.h"
 #include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
 

@@ -1,7 +1,7 @@
 // The overlay picture on a screen of two device pixels per pixel (this test runs with
 // QT_SCALE_FACTOR=2): it is drawn from the page's @2x copy, scaled down to the box, never from
 // the 1300 × 690 copy scaled up, and it takes the same place in the layout as at 1×.
-#include "ui/main/overlay_picture.h"
+#include "ui/common/overlay_picture.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The QOI reader: every operation of the format on a picture made by hand, and bytes that are not
 // a whole picture give no picture (never a read past the end).
-#include "ui/main/qoi_image.h"
+#include "ui/common/qoi_image.h"
 
 #include <gtest/gtest.h>
 

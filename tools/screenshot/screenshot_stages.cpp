@@ -6,7 +6,7 @@
 #include "record/record_window.h"
 #include "tickets/tickets_window.h"
 #include "trend/trend_window.h"
-#include "ui/main/html_view.h"
+#include "ui/common/html_view.h"
 #include "ui/main/main_window.h"
 #include "wallet/wallet_window.h"
 

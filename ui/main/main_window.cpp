@@ -3,8 +3,8 @@
 #include "account/account_window.h"
 #include "lottery/lottery_panel.h"
 #include "net/qt_text.h"
-#include "ui/main/design_fonts.h"
-#include "ui/main/skin_loader.h"
+#include "ui/common/design_fonts.h"
+#include "ui/common/skin_loader.h"
 #include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
 
@@ -30,7 +30,7 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
     m_initTimer->setObjectName(QStringLiteral("初始化时钟"));
     connect(m_initTimer, &QTimer::timeout, this, &MainWindow::runStartupSequence);
     createControls();
-    m_lottery = new LotteryPanel(*this, *this, m_controls);
+    m_lottery = new LotteryPanel(*this, *this, lotteryControls(m_controls));
     createMenus();
     // The designed height counts a Windows frame; here the menu bar is all there is above the
     // client area, so the window is sized to give the client area its designed height.

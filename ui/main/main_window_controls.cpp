@@ -1,13 +1,14 @@
 // The controls of the main window at their designed places, sizes, fonts and colours.
 #include "ui/main/main_window.h"
 
+#include "lottery/lottery_controls.h"
 #include "net/qt_text.h"
 #include "net/service_urls.h"
-#include "ui/main/design_fonts.h"
-#include "ui/main/design_label.h"
-#include "ui/main/html_view.h"
+#include "ui/common/design_fonts.h"
+#include "ui/common/design_label.h"
+#include "ui/common/html_view.h"
+#include "ui/common/overlay_picture.h"
 #include "ui/main/main_window_texts.h"
-#include "ui/main/overlay_picture.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -42,6 +43,20 @@ QFont defaultFont() {
 const QColor white(255, 255, 255);
 
 } // namespace
+
+LotteryControls lotteryControls(const MainWindowControls& controls) {
+    LotteryControls lottery;
+    lottery.librarySelector = controls.librarySelector;
+    lottery.recommendationGrid = controls.recommendationGrid;
+    lottery.pastDrawList = controls.pastDrawList;
+    lottery.libraryInfo = controls.libraryInfo;
+    lottery.selectedLine = controls.selectedLine;
+    lottery.combined1 = controls.combined1;
+    lottery.combined2 = controls.combined2;
+    lottery.recommendButton = controls.recommendButton;
+    lottery.statisticsView = controls.statisticsView;
+    return lottery;
+}
 
 void MainWindow::createControls() {
     setFont(windowFont(12));

@@ -10,6 +10,7 @@ class QTableWidget;
 namespace velmora {
 
 class HtmlView;
+struct LotteryControls;
 
 struct MainWindowControls {
     QComboBox* librarySelector = nullptr;       // 选择号库组合框
@@ -34,5 +35,8 @@ struct MainWindowControls {
     QLabel* overlayPicture = nullptr;           // 教程图片框
     QLabel* overlayClickArea = nullptr;         // 教程透明标签
 };
+
+// The ones the LotteryPanel drives.
+LotteryControls lotteryControls(const MainWindowControls& controls);
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 // The tutorial overlay: full-window pictures over the controls, stepped through by clicks.
 #include "ui/main/main_window.h"
 
-#include "ui/main/overlay_picture.h"
+#include "ui/common/overlay_picture.h"
 #include "ui/main/window_geometry.h"
 #include "wallet/wallet_window.h"
 

@@ -1,6 +1,6 @@
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 
-#include "ui/main/carried_faces.h"
+#include "ui/common/carried_faces.h"
 
 #include <QFontDatabase>
 #include <QStringList>

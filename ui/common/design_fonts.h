@@ -1,6 +1,6 @@
 #pragma once
 // The design's two font faces. The Windows faces come first; where they are missing the faces
-// the program carries stand in (ui/main/carried_faces.h: a Song face for 宋体, a Hei face for
+// the program carries stand in (ui/common/carried_faces.h: a Song face for 宋体, a Hei face for
 // 黑体), and the machine's CJK faces draw what those lack.
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "ui/main/html_page.h"
+#include "ui/common/html_page.h"
 
 #include <algorithm>
 #include <cctype>

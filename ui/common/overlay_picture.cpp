@@ -1,7 +1,7 @@
-#include "ui/main/overlay_picture.h"
+#include "ui/common/overlay_picture.h"
 
-#include "ui/main/design_fonts.h"
-#include "ui/main/qoi_image.h"
+#include "ui/common/design_fonts.h"
+#include "ui/common/qoi_image.h"
 
 #include <QFile>
 #include <QImageReader>

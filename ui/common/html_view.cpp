@@ -1,9 +1,9 @@
-#include "ui/main/html_view.h"
+#include "ui/common/html_view.h"
 
 #include "net/http_client.h"
 #include "net/qt_text.h"
 #include "platform/posted_events.h"
-#include "ui/main/html_page.h"
+#include "ui/common/html_page.h"
 
 #include <QCoreApplication>
 #include <QEvent>

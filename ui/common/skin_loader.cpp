@@ -1,4 +1,4 @@
-#include "ui/main/skin_loader.h"
+#include "ui/common/skin_loader.h"
 
 #include "platform/shared_library.h"
 #include "skin/skin_engine_api.h"

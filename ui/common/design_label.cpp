@@ -1,4 +1,4 @@
-#include "ui/main/design_label.h"
+#include "ui/common/design_label.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/main/carried_faces.h"
+#include "ui/common/carried_faces.h"
 
 #include <QFontDatabase>
 #include <QResource>

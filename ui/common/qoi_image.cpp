@@ -1,4 +1,4 @@
-#include "ui/main/qoi_image.h"
+#include "ui/common/qoi_image.h"
 
 #include <algorithm>
 #include <array>
