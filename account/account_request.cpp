@@ -40,7 +40,8 @@ void AccountWindow::startAccountRequest() {
     // The worker touches nothing of the window but m_workerReply, which the window reads only
     // after joining it; the queued call by name carries no data across threads.
     m_worker = std::thread([this, url] {
-        m_workerReply = decodeReply(fetchUrlBytes(url, &m_workerCancelled));
+        m_workerReply =
+            decodeReply(fetchUrlBytes(url, &m_workerCancelled, NetLogArea::account));
         QMetaObject::invokeMethod(this, "finishAccountRequest", Qt::QueuedConnection);
     });
 }

@@ -1,7 +1,7 @@
-// Reading a fetched page: the status is a three-digit code or nothing, and a GBK page is only
-// ever recognised from a name the headers or the page itself spell out.
+// Reading a fetched page: a GBK page is only ever recognised from a name the headers or the
+// page itself spell out.
 #include "fuzz/fuzz_support.h"
-#include "ui/common/html_page.h"
+#include "net/html_page.h"
 
 #include <algorithm>
 
@@ -26,10 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         blank == std::string_view::npos ? input : input.substr(0, blank + 2);
     const std::string_view page =
         blank == std::string_view::npos ? std::string_view() : input.substr(blank + 4);
-
-    const int status = httpStatusOf(headers);
-    FUZZ_CHECK(status == 0 || (status >= 0 && status <= 999));
-    FUZZ_CHECK(status == 0 || headers.find("HTTP/") != std::string_view::npos);
 
     const PageCharset charset = pageCharset(headers, page);
     if (charset == PageCharset::gbk) {

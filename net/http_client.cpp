@@ -81,11 +81,13 @@ struct ResponseSink {
     // response body that never comes; the transfer is ended once the final header block is in.
     CURL* stopAfterHeadersOf = nullptr;
     bool headersComplete = false;
+    bool bodyTooLarge = false;
 };
 
 size_t collectBody(char* data, size_t, size_t count, void* context) noexcept {
     auto* sink = static_cast<ResponseSink*>(context);
     if (sink->body.size() + count > maxBodyBytes) {
+        sink->bodyTooLarge = true;
         return 0; // aborts the transfer; the request then counts as failed
     }
     try {
@@ -363,19 +365,19 @@ bool isRedirect(long status) {
 // POST sends the body. HEAD without a body is curl's own HEAD. HEAD with a body is sent with
 // the body and ended after the response headers; its redirects are followed here, since curl
 // would read a redirect's (absent) body before following it.
-CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, const HttpExchange& exchange,
-                           ResponseSink& sink) {
+CURLcode performWithMethod(CURL* curl, HttpMethod method, const Bytes& body,
+                           const HttpExchange& exchange, ResponseSink& sink) {
     const bool followRedirects = !exchange.noRedirect;
     bool ok = true;
     const auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK;
     };
-    const bool headWithBody = method == static_cast<int>(HttpMethod::head) && !body.empty();
-    if (method == static_cast<int>(HttpMethod::head)) {
+    const bool headWithBody = method == HttpMethod::head && !body.empty();
+    if (method == HttpMethod::head) {
         set(CURLOPT_CUSTOMREQUEST, "HEAD");
         set(CURLOPT_NOBODY, headWithBody ? 0L : 1L);
     }
-    if (method == static_cast<int>(HttpMethod::post) || headWithBody) {
+    if (method == HttpMethod::post || headWithBody) {
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         set(CURLOPT_POSTFIELDS, body.data());
     }
@@ -415,36 +417,86 @@ CURLcode performWithMethod(CURL* curl, int method, const Bytes& body, const Http
     }
 }
 
+HttpMethod knownMethod(HttpMethod method) {
+    return method == HttpMethod::post || method == HttpMethod::head ? method : HttpMethod::get;
+}
+
+const char* methodName(HttpMethod method) {
+    switch (method) {
+    case HttpMethod::post:
+        return "POST";
+    case HttpMethod::head:
+        return "HEAD";
+    case HttpMethod::get:
+        break;
+    }
+    return "GET";
+}
+
+// The failure in the words that say why: curl's message for its own failures, the client's for
+// the limits and the cancel it imposes through curl's callbacks.
+HttpError errorOf(CURLcode code, const char* curlMessage, const ResponseSink& sink,
+                  const HttpExchange& exchange) {
+    if (code == CURLE_OK) {
+        return {};
+    }
+    if (isCancelled(exchange)) {
+        return {CURLE_ABORTED_BY_CALLBACK, "cancelled"};
+    }
+    if (sink.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        return {CURLE_FILESIZE_EXCEEDED,
+                "body larger than " + std::to_string(maxBodyBytes) + " bytes"};
+    }
+    const Text detail = curlMessage != nullptr && curlMessage[0] != '\0'
+                            ? Text(curlMessage)
+                            : Text(curl_easy_strerror(code));
+    return {code, detail};
+}
+
 Bytes performRequest(const Text& url, HttpExchange& exchange) {
-    const int method = exchange.method < 0 || exchange.method > 2 ? 0 : exchange.method;
+    const HttpMethod method = knownMethod(exchange.method);
     const bool secure = isSecure(url);
     const Text agent = requestAgent(exchange.headers);
+    exchange.error = {};
+    exchange.status = 0;
 
     initialiseCurlOnce();
     CurlRequest request;
     const Text address = hasControlCharacter(url) ? Text() : connectionUrl(url, secure);
-    if (!request.valid() || address.empty()) {
+    if (!request.valid()) {
+        exchange.error = {CURLE_FAILED_INIT, "no curl handle"};
+        return {};
+    }
+    if (address.empty()) {
+        exchange.error = {CURLE_URL_MALFORMAT, "no usable host or port in the address"};
         return {};
     }
     Text block = completeHeaderBlock(exchange.headers, url, exchange.cookies.value_or(Text()));
     if (!addHeaderBlock(request, block)) {
+        exchange.error = {CURLE_OUT_OF_MEMORY, "the request headers could not be set"};
         return {};
     }
     exchange.headers = std::move(block);
-    if (method != static_cast<int>(HttpMethod::get) && exchange.postBytes.empty()) {
+    if (method != HttpMethod::get && exchange.postBytes.empty()) {
         exchange.postBytes = exchange.postText;
     }
 
     ResponseSink sink;
     SecureHops hops{request.handle()};
     static const Bytes noBody;
-    const Bytes& body = method == static_cast<int>(HttpMethod::get) ? noBody : exchange.postBytes;
-    const bool transferred =
+    const Bytes& body = method == HttpMethod::get ? noBody : exchange.postBytes;
+    char curlMessage[CURL_ERROR_SIZE] = {};
+    const CURLcode result =
         setTransferOptions(request.handle(), address, agent, exchange, request.headerList(), sink,
                            hops) &&
-        performWithMethod(request.handle(), method, body, exchange, sink) == CURLE_OK;
-    if (!transferred) {
+                curl_easy_setopt(request.handle(), CURLOPT_ERRORBUFFER, curlMessage) == CURLE_OK
+            ? performWithMethod(request.handle(), method, body, exchange, sink)
+            : CURLE_FAILED_INIT;
+    exchange.error = errorOf(result, curlMessage, sink, exchange);
+    if (exchange.error) {
         sink = ResponseSink{};
+    } else {
+        curl_easy_getinfo(request.handle(), CURLINFO_RESPONSE_CODE, &exchange.status);
     }
 
     exchange.responseHeaders = normaliseSetCookieCase(sink.headerBlock);
@@ -455,14 +507,34 @@ Bytes performRequest(const Text& url, HttpExchange& exchange) {
     return std::move(sink.body);
 }
 
+void report(const Text& url, const HttpExchange& exchange, const Bytes& body) {
+    try {
+        ExchangeReport report;
+        report.area = exchange.logArea;
+        report.method = methodName(knownMethod(exchange.method));
+        report.address = loggedAddress(url);
+        report.error = exchange.error;
+        report.givenUp = exchange.error && isCancelled(exchange);
+        report.status = exchange.status;
+        report.bodyBytes = body.size();
+        logExchange(report);
+    } catch (...) {
+        // out of memory: the exchange goes unreported rather than failing
+    }
+}
+
 } // namespace
 
 Bytes httpRequest(const Text& url, HttpExchange& exchange) {
+    Bytes body;
     try {
-        return performRequest(url, exchange);
+        body = performRequest(url, exchange);
     } catch (...) {
-        return {}; // out of memory: a failed request like any other
+        exchange.error = {CURLE_OUT_OF_MEMORY, "out of memory"}; // a failed request like any other
+        exchange.status = 0;
     }
+    report(url, exchange, body);
+    return body;
 }
 
 Text fetchText(const Text& url) {

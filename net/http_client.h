@@ -1,6 +1,8 @@
 #pragma once
 // The program's own HTTP client on libcurl's easy interface.
 #include "net/encoding.h"
+#include "net/exchange_log.h"
+#include "net/http_error.h"
 
 #include <atomic>
 #include <optional>
@@ -30,7 +32,7 @@ inline constexpr long maxRedirects = 30;
 // marked in/out are updated in place. A redirect from an https address to an http one is never
 // followed: the request then counts as failed.
 struct HttpExchange {
-    int method = 0;              // in: 0 GET, 1 POST, 2 HEAD; anything else is GET
+    HttpMethod method = HttpMethod::get; // in: a value outside the three is GET
     Text postText;               // in: body for POST and HEAD when postBytes is empty
     std::optional<Text> cookies; // in/out: when given, cookies are handled here and merged
     Text receivedCookies;        // out: the cookies the response set
@@ -49,9 +51,16 @@ struct HttpExchange {
     // in: a PEM file of the certificate authorities https peers are checked against; empty means
     // the system's.
     Text certificateAuthorities;
+    // in: the logging category the exchange is reported under.
+    NetLogArea logArea = NetLogArea::net;
+    // out: why the request failed (no error when it went through, whatever its status), and the
+    // final response's status (CURLINFO_RESPONSE_CODE; 0 when the request failed).
+    HttpError error;
+    long status = 0;
 };
 
-// Returns the response body (empty on failure or an empty body).
+// Returns the response body (empty on failure or an empty body). Every exchange is reported to
+// the log (net/exchange_log.h): failures and statuses of 400 and above as warnings.
 Bytes httpRequest(const Text& url, HttpExchange& exchange);
 // GET with every option at its default; the body as text, empty on any failure.
 Text fetchText(const Text& url);

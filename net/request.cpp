@@ -19,9 +19,10 @@ Text fromRequestForm(std::string_view requestForm) {
     return utf8ToGbk(textOf(base64Decode(base64)));
 }
 
-Bytes fetchUrlBytes(const Text& url, const std::atomic<bool>* cancelled) {
+Bytes fetchUrlBytes(const Text& url, const std::atomic<bool>* cancelled, NetLogArea area) {
     HttpExchange exchange;
     exchange.cancelled = cancelled;
+    exchange.logArea = area;
     return httpRequest(url, exchange);
 }
 

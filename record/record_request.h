@@ -5,7 +5,6 @@
 #include "record/record_reply.h"
 
 #include <atomic>
-#include <string_view>
 
 namespace velmora {
 
@@ -16,8 +15,6 @@ struct RecordFetch {
     PredictionRecord record;
 };
 
-// The status code of a response header block ("HTTP/1.1 404 Not Found"); 0 when there is none.
-int responseStatus(std::string_view headerBlock);
 RecordFetch fetchPredictionRecord(const Text& url, const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace velmora

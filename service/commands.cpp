@@ -46,6 +46,7 @@ std::unique_ptr<Connection> openDatabase(const CommandLine& line) {
         }
     }
     auto connection = std::make_unique<Connection>(target);
+    const StartupLock startup(*connection);
     prepareDatabase(*connection);
     return connection;
 }

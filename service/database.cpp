@@ -3,9 +3,29 @@
 #include "service/postgres_engine.h"
 #include "service/sqlite_engine.h"
 
+#include <algorithm>
+#include <random>
+#include <thread>
 #include <utility>
 
 namespace velmora::service {
+
+std::chrono::microseconds conflictBackoffBound(int conflicts) {
+    constexpr int longestDoubling = 6; // 1 ms << 6 = 64 ms
+    return std::chrono::milliseconds(1 << std::clamp(conflicts - 1, 0, longestDoubling));
+}
+
+std::chrono::microseconds conflictBackoff(int conflicts) {
+    thread_local std::minstd_rand random(std::random_device{}());
+    const std::chrono::microseconds bound = conflictBackoffBound(conflicts);
+    std::uniform_int_distribution<std::chrono::microseconds::rep> spread(bound.count() / 2,
+                                                                        bound.count());
+    return std::chrono::microseconds(spread(random));
+}
+
+void pauseThisThread(std::chrono::microseconds length) {
+    std::this_thread::sleep_for(length);
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     engine_->bind(index, value);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -135,10 +136,20 @@ private:
     bool open_ = true;
 };
 
+// How long to wait after the `conflicts`-th conflict in a row before running the transaction
+// again: the bound doubles from 1 ms up to 64 ms, and a random half of it keeps transactions
+// that collided from coming back in step and colliding again.
+std::chrono::microseconds conflictBackoff(int conflicts);
+// The longest conflictBackoff(conflicts) can be.
+std::chrono::microseconds conflictBackoffBound(int conflicts);
+
+using Pause = std::function<void(std::chrono::microseconds)>;
+void pauseThisThread(std::chrono::microseconds length);
+
 // Runs `work` (which opens its own Transaction) again when the database gave the transaction
-// up as a conflict, a bounded number of times; the last conflict is thrown to the caller, so
-// a change that could not be made is never reported as made.
-template <typename Work> auto retryingConflicts(Work&& work) {
+// up as a conflict, a bounded number of times, each after a longer `pause`; the last conflict
+// is thrown to the caller, so a change that could not be made is never reported as made.
+template <typename Work> auto retryingConflicts(Work&& work, const Pause& pause = pauseThisThread) {
     constexpr int attempts = 8;
     for (int attempt = 1;; ++attempt) {
         try {
@@ -148,6 +159,7 @@ template <typename Work> auto retryingConflicts(Work&& work) {
                 throw;
             }
         }
+        pause(conflictBackoff(attempt));
     }
 }
 

@@ -277,10 +277,6 @@ void prepareDatabase(Connection& connection) {
         connection.execute("PRAGMA journal_mode = WAL");
     }
     Transaction transaction(connection);
-    if (postgres) {
-        connection.execute(
-            (std::string("SELECT pg_advisory_xact_lock(") + startupLockKey + ")").c_str());
-    }
     connection.execute(migrationsTable);
     const std::vector<int> applied = appliedMigrations(connection);
     const int newestKnown = std::size(migrations);

@@ -8,8 +8,9 @@
 namespace velmora::service {
 
 // Applies the migrations the database has not had yet, each recorded in schema_migrations,
-// all in one transaction under a lock so that instances starting together apply each once.
-// Throws DatabaseError when the database was migrated by a newer service.
+// all in one transaction. Called under a StartupLock, so that instances (and the command-line
+// tools) starting together apply each once. Throws DatabaseError when the database was migrated
+// by a newer service.
 void prepareDatabase(Connection& connection);
 
 // The migration versions recorded in the database, in order.

@@ -191,7 +191,7 @@ public:
                             nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
-            throw DatabaseError("cannot open " + path + ": " + message);
+            throw DatabaseUnavailable("cannot open " + path + ": " + message);
         }
         // Other processes (the command-line tools) write to the same file; wait for them
         // briefly.

@@ -281,6 +281,61 @@ std::string scriptBeforeMigrations() {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// A SQLite file that cannot be opened is a database that cannot be reached, as for PostgreSQL:
+// the service refuses requests as busy instead of failing them.
+TEST(SqliteOpen, AFileThatCannotBeOpenedIsUnavailable) {
+    const ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+    };
+    const Case cases[] = {
+        {"InAMissingFolder", folder.path() / "missing" / "service.db"},
+        {"AFolder", folder.path()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(Connection connection(c.path.string()), DatabaseUnavailable) << c.name;
+    }
+}
+
+// Each conflict in a row is followed by a longer pause before the next attempt, within its
+// bound; after the last attempt the conflict reaches the caller without another pause.
+TEST(ConflictRetry, BacksOffLongerAfterEachConflictAndGivesUpAfterTheLast) {
+    std::vector<std::chrono::microseconds> pauses;
+    int attempts = 0;
+    const auto alwaysConflicting = [&]() -> int {
+        ++attempts;
+        throw TransactionConflict("serialization failure");
+    };
+    EXPECT_THROW(retryingConflicts(alwaysConflicting,
+                                   [&](std::chrono::microseconds length) { pauses.push_back(length); }),
+                 TransactionConflict);
+    ASSERT_EQ(pauses.size(), static_cast<std::size_t>(attempts - 1));
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        const int conflicts = static_cast<int>(i) + 1;
+        EXPECT_GE(pauses[i], conflictBackoffBound(conflicts) / 2) << conflicts;
+        EXPECT_LE(pauses[i], conflictBackoffBound(conflicts)) << conflicts;
+        if (i > 0) {
+            EXPECT_GT(conflictBackoffBound(conflicts), conflictBackoffBound(conflicts - 1));
+        }
+    }
+    EXPECT_EQ(conflictBackoffBound(1), 1ms);
+    EXPECT_EQ(conflictBackoffBound(100), 64ms);
+
+    int tries = 0;
+    pauses.clear();
+    const auto conflictingOnce = [&] {
+        if (++tries == 1) {
+            throw TransactionConflict("deadlock");
+        }
+        return 42;
+    };
+    EXPECT_EQ(retryingConflicts(conflictingOnce,
+                                [&](std::chrono::microseconds length) { pauses.push_back(length); }),
+              42);
+    EXPECT_EQ(pauses.size(), 1u);
+}
+
 TEST(SqliteUpgrade, AFileOfTheEarlierSchemaIsTakenOverWithItsData) {
     ScratchFolder folder;
     const std::string path = (folder.path() / "earlier.db").string();

@@ -41,7 +41,7 @@ TEST_P(CancelledTransfer, ReturnsEmptyLongBeforeTheTimeOuts) {
     const ScriptedSocketServer server(GetParam().script);
     std::atomic<bool> cancelled{false};
     HttpExchange exchange;
-    exchange.method = GetParam().method;
+    exchange.method = static_cast<HttpMethod>(GetParam().method);
     exchange.postText = "q=1"; // a HEAD with a body follows its redirects itself
     exchange.cookies = "k=1";
     exchange.cancelled = &cancelled;
@@ -87,7 +87,7 @@ TEST(HttpCancellation, GivenUpBeforehandSendsNothing) {
     const std::atomic<bool> cancelled{true};
     for (const int method : {0, 1, 2}) {
         HttpExchange exchange;
-        exchange.method = method;
+        exchange.method = static_cast<HttpMethod>(method);
         exchange.postText = "q=1";
         exchange.cancelled = &cancelled;
         EXPECT_EQ(httpRequest(server.url("/"), exchange), "") << method;

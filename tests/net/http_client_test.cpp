@@ -1,6 +1,8 @@
 #include "net/http_client.h"
 #include "scripted_socket_server.h"
+#include "support/scripted_http_server.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,6 +15,8 @@ namespace velmora {
 namespace {
 
 using testing::httpResponse;
+using testing::ScriptedHttpServer;
+using testing::ScriptedReply;
 using testing::ScriptedSocketServer;
 
 const std::string defaultLines = "Accept: */*\r\n";
@@ -87,7 +91,7 @@ TEST(HttpClientWire, MethodOutsideTheRangeIsGet) {
     for (const int method : {-1, 7}) {
         const auto server = answering(httpResponse("HTTP/1.1 200 OK", "", "x"));
         HttpExchange exchange;
-        exchange.method = method;
+        exchange.method = static_cast<HttpMethod>(method);
         exchange.postText = "ignored";
         EXPECT_EQ(httpRequest(server.url("/m"), exchange), "x");
         EXPECT_TRUE(requestHead(server).starts_with("GET /m HTTP/1.1\r\n"));
@@ -99,7 +103,7 @@ TEST(HttpClientWire, MethodOutsideTheRangeIsGet) {
 TEST(HttpClientWire, PostSendsPostTextWhenNoBytesAreGiven) {
     const auto server = answering(httpResponse("HTTP/1.1 200 OK", "", "done"));
     HttpExchange exchange;
-    exchange.method = 1;
+    exchange.method = HttpMethod::post;
     exchange.postText = "a=1&b=2";
     EXPECT_EQ(httpRequest(server.url("/post"), exchange), "done");
     EXPECT_EQ(exchange.postBytes, "a=1&b=2");
@@ -113,7 +117,7 @@ TEST(HttpClientWire, PostSendsPostTextWhenNoBytesAreGiven) {
 TEST(HttpClientWire, PostBytesWinOverPostTextAndMayHoldZeros) {
     const auto server = answering(httpResponse("HTTP/1.1 200 OK", "", ""));
     HttpExchange exchange;
-    exchange.method = 1;
+    exchange.method = HttpMethod::post;
     exchange.postText = "unused";
     exchange.postBytes = std::string("a\0b", 3);
     httpRequest(server.url("/"), exchange);
@@ -123,7 +127,7 @@ TEST(HttpClientWire, PostBytesWinOverPostTextAndMayHoldZeros) {
 TEST(HttpClientWire, LargePostIsSentWithoutWaitingForContinue) {
     const auto server = answering(httpResponse("HTTP/1.1 200 OK", "", "big"));
     HttpExchange exchange;
-    exchange.method = 1;
+    exchange.method = HttpMethod::post;
     exchange.postBytes = std::string(2 * 1024 * 1024, 'p');
     EXPECT_EQ(httpRequest(server.url("/"), exchange), "big");
     EXPECT_EQ(requestHead(server).find("Expect:"), std::string::npos);
@@ -133,7 +137,7 @@ TEST(HttpClientWire, LargePostIsSentWithoutWaitingForContinue) {
 TEST(HttpClientWire, HeadSendsItsBodyAndReadsNone) {
     const auto server = answering("HTTP/1.1 200 OK\r\nContent-Length: 50\r\nX-Head: yes\r\n\r\n");
     HttpExchange exchange;
-    exchange.method = 2;
+    exchange.method = HttpMethod::head;
     exchange.postText = "q=1";
     EXPECT_EQ(httpRequest(server.url("/h"), exchange), "");
     EXPECT_TRUE(requestHead(server).starts_with("HEAD /h HTTP/1.1\r\n"));
@@ -279,53 +283,16 @@ TEST(HttpClientWire, BytesThatCannotStandInARequestLineAreEscaped) {
     EXPECT_TRUE(requestHead(server).starts_with("GET /p?a=b%20c&d=%D6%D0%23frag HTTP/1.1\r\n"));
 }
 
-// An ordinary HTTP server for the exchanges where the request's exact bytes do not matter.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes,
-                            std::string address = "127.0.0.1")
-        : address_(std::move(address)) {
-        routes(server_);
-        port_ = server_.bind_to_any_port(address_);
-        if (!bound()) {
-            return; // a machine without that address
-        }
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !server_.is_running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    bool bound() const { return port_ > 0; }
-    std::string url(const std::string& path) const {
-        const bool ipv6 = address_.find(':') != std::string::npos;
-        return "http://" + (ipv6 ? "[" + address_ + "]" : address_) + ":" + std::to_string(port_) +
-               path;
-    }
-
-private:
-    std::string address_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
 TEST(HttpClient, RedirectsAreFollowedUnlessSwitchedOff) {
-    const LoopbackServer server([](httplib::Server& s) {
-        s.Get("/from", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 302;
-            res.set_header("Location", "/to");
-            res.set_content("moved", "text/plain");
-        });
-        s.Get("/to", [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("X-Final", "1");
-            res.set_content("arrived", "text/plain");
-        });
+    ScriptedHttpServer server;
+    server.route("/from", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", "/to");
+        res.set_content("moved", "text/plain");
+    });
+    server.route("/to", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Final", "1");
+        res.set_content("arrived", "text/plain");
     });
     HttpExchange followed;
     EXPECT_EQ(httpRequest(server.url("/from"), followed), "arrived");
@@ -340,30 +307,24 @@ TEST(HttpClient, RedirectsAreFollowedUnlessSwitchedOff) {
 }
 
 TEST(HttpClient, Ipv6AddressInBracketsIsReached) {
-    const LoopbackServer server(
-        [](httplib::Server& s) {
-            s.Get("/dl.php", [](const httplib::Request&, httplib::Response& res) {
-                res.set_content("over ipv6", "text/plain");
-            });
-        },
-        "::1");
+    ScriptedHttpServer server("::1");
     if (!server.bound()) {
         GTEST_SKIP() << "no IPv6 loopback address here";
     }
+    server.answer("/dl.php", "over ipv6");
     EXPECT_EQ(fetchText(server.url("/dl.php")), "over ipv6");
 }
 
 TEST(HttpClient, HeadWithBodyFollowsRedirects) {
-    const LoopbackServer server([](httplib::Server& s) {
-        s.Get("/from",
-              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/to"); });
-        s.Get("/to", [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("X-Final", "1");
-            res.set_content("not sent for HEAD", "text/plain");
-        });
+    ScriptedHttpServer server;
+    server.route("/from",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/to"); });
+    server.route("/to", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Final", "1");
+        res.set_content("not sent for HEAD", "text/plain");
     });
     HttpExchange exchange;
-    exchange.method = 2;
+    exchange.method = HttpMethod::head;
     exchange.postText = "q=1";
     EXPECT_EQ(httpRequest(server.url("/from"), exchange), "");
     EXPECT_TRUE(exchange.responseHeaders.starts_with("HTTP/1.1 200")) << exchange.responseHeaders;
@@ -376,43 +337,43 @@ TEST(HttpClient, HeadWithBodyFollowsRedirects) {
 }
 
 TEST(HttpClient, EndlessRedirectsFail) {
-    const LoopbackServer server([](httplib::Server& s) {
-        s.Get("/loop",
-              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-    });
-    EXPECT_EQ(fetchText(server.url("/loop")), "");
+    ScriptedHttpServer server;
+    server.route("/loop",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    HttpExchange exchange;
+    EXPECT_EQ(httpRequest(server.url("/loop"), exchange), "");
+    EXPECT_EQ(exchange.error.code, CURLE_TOO_MANY_REDIRECTS) << exchange.error.message;
 }
 
 TEST(HttpClient, ErrorBodiesAreReturned) {
-    const LoopbackServer server([](httplib::Server& s) {
-        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("not here", "text/plain");
-        });
-        s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content("oops", "text/plain");
-        });
-    });
-    EXPECT_EQ(fetchText(server.url("/missing")), "not here");
-    EXPECT_EQ(fetchText(server.url("/broken")), "oops");
+    ScriptedHttpServer server;
+    server.answer("/missing", ScriptedReply{"not here", "text/plain", 404});
+    server.answer("/broken", ScriptedReply{"oops", "text/plain", 500});
+    struct Case {
+        const char* path;
+        const char* body;
+        long status;
+    };
+    for (const Case& c : {Case{"/missing", "not here", 404}, Case{"/broken", "oops", 500}}) {
+        HttpExchange exchange;
+        EXPECT_EQ(httpRequest(server.url(c.path), exchange), c.body);
+        EXPECT_EQ(exchange.status, c.status) << c.path;
+        EXPECT_FALSE(exchange.error) << exchange.error.message;
+    }
 }
 
 TEST(HttpClient, BodyWithZeroByte) {
     const std::string body("ab\0cd", 5);
-    const LoopbackServer server([&](httplib::Server& s) {
-        s.Get("/zero", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "application/octet-stream");
-        });
-    });
+    ScriptedHttpServer server;
+    server.answer("/zero", ScriptedReply{body, "application/octet-stream"});
     HttpExchange exchange;
     EXPECT_EQ(httpRequest(server.url("/zero"), exchange), body);
     EXPECT_EQ(fetchText(server.url("/zero")), "ab");
 }
 
 // A body of `size` bytes, sent with its length or in chunks.
-void serveBodyOf(httplib::Server& s, std::size_t size) {
-    s.Get("/sized", [size](const httplib::Request&, httplib::Response& res) {
+void serveBodyOf(ScriptedHttpServer& server, std::size_t size) {
+    server.route("/sized", [size](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(
             size, "application/octet-stream",
             [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
@@ -422,7 +383,7 @@ void serveBodyOf(httplib::Server& s, std::size_t size) {
                 return true;
             });
     });
-    s.Get("/chunked", [size](const httplib::Request&, httplib::Response& res) {
+    server.route("/chunked", [size](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider(
             "application/octet-stream", [size](std::size_t offset, httplib::DataSink& sink) {
                 static const std::string block(64 * 1024, 'z');
@@ -436,7 +397,8 @@ void serveBodyOf(httplib::Server& s, std::size_t size) {
 }
 
 TEST(HttpClient, BodyUpToTheCapIsRead) {
-    const LoopbackServer server([](httplib::Server& s) { serveBodyOf(s, maxBodyBytes); });
+    ScriptedHttpServer server;
+    serveBodyOf(server, maxBodyBytes);
     HttpExchange exchange;
     EXPECT_EQ(httpRequest(server.url("/sized"), exchange).size(), maxBodyBytes);
     HttpExchange chunked;
@@ -444,11 +406,16 @@ TEST(HttpClient, BodyUpToTheCapIsRead) {
 }
 
 TEST(HttpClient, BodyOverTheCapGivesEmpty) {
-    const LoopbackServer server([](httplib::Server& s) { serveBodyOf(s, maxBodyBytes + 1); });
-    HttpExchange exchange;
-    EXPECT_EQ(httpRequest(server.url("/sized"), exchange), "");
-    HttpExchange chunked;
-    EXPECT_EQ(httpRequest(server.url("/chunked"), chunked), "");
+    ScriptedHttpServer server;
+    serveBodyOf(server, maxBodyBytes + 1);
+    // Whether the length is announced or only found out on the way, the failure says why.
+    for (const char* path : {"/sized", "/chunked"}) {
+        HttpExchange exchange;
+        EXPECT_EQ(httpRequest(server.url(path), exchange), "") << path;
+        EXPECT_EQ(exchange.error.code, CURLE_FILESIZE_EXCEEDED) << path;
+        EXPECT_EQ(exchange.error.message, "body larger than 67108864 bytes") << path;
+        EXPECT_EQ(exchange.status, 0) << path;
+    }
 }
 
 TEST(HttpClient, UnreachablePortGivesEmpty) {
@@ -460,6 +427,8 @@ TEST(HttpClient, UnreachablePortGivesEmpty) {
     exchange.responseHeaders = "stale";
     exchange.receivedCookies = "stale";
     EXPECT_EQ(httpRequest(url, exchange), "");
+    EXPECT_EQ(exchange.error.code, CURLE_COULDNT_CONNECT) << exchange.error.message;
+    EXPECT_EQ(exchange.status, 0);
     EXPECT_EQ(exchange.responseHeaders, "");
     EXPECT_EQ(exchange.receivedCookies, "");
     EXPECT_EQ(exchange.cookies, "a=1");

@@ -125,7 +125,7 @@ TEST_P(HttpRedirectScheme, NeverStepsDownFromHttps) {
     const RedirectServers servers;
     HttpExchange exchange;
     exchange.certificateAuthorities = VELMORA_NET_TEST_DATA "/loopback-cert.pem";
-    exchange.method = static_cast<int>(GetParam().method);
+    exchange.method = GetParam().method;
     const bool headWithBody = GetParam().method == HttpMethod::head;
     exchange.postText = headWithBody ? "a=1" : "";
     const Bytes body = httpRequest(GetParam().start(servers), exchange);

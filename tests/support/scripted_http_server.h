@@ -10,6 +10,9 @@
 //   server.hold("/a"); ... server.release();         // answers to /a wait until released
 //   server.holdFor("/a", 30s);                       // ... or until 30 s have passed
 //   server.requestsTo("/a")                          // what came, in arrival order
+//   server.route("/d", [](const auto& request, auto& response) { response.set_redirect("/a"); });
+//                                                    // any reply httplib can make
+//   ScriptedHttpServer v6("::1"); v6.bound()         // another loopback address, if there is one
 //
 // Paths without a script get 404. Every request is recorded when it arrives, held or not.
 #include "net/encoding.h"
@@ -71,13 +74,17 @@ struct RecordedRequest {
 class ScriptedHttpServer {
 public:
     using Answer = std::function<std::string(const httplib::Request&)>;
+    using Route = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    ScriptedHttpServer() {
+    explicit ScriptedHttpServer(std::string address = "127.0.0.1") : m_address(std::move(address)) {
         m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             serve(request, response);
         });
         // Bound and listening from here on; connections wait in the backlog until accepted.
-        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_port = m_server.bind_to_any_port(m_address);
+        if (!bound()) {
+            return; // a machine without that address
+        }
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // stop() only reaches a server that runs, so the destructor must not come before that.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -88,12 +95,21 @@ public:
     ~ScriptedHttpServer() {
         release();
         m_server.stop();
-        m_thread.join();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
     }
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
-    Text hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+    bool bound() const { return m_port > 0; }
+    Text hostPort() const {
+        const bool ipv6 = m_address.find(':') != std::string::npos;
+        return (ipv6 ? "[" + m_address + "]" : m_address) + ":" + std::to_string(m_port);
+    }
+    Text url(const std::string& pathAndQuery) const {
+        return "http://" + hostPort() + pathAndQuery;
+    }
 
     // The path's standing answer, sent whenever its queue is empty.
     void answer(const std::string& path, std::string utf8Body) {
@@ -106,6 +122,11 @@ public:
         setAnswer(path, [answer = std::move(answer)](const httplib::Request& request) {
             return ScriptedReply{answer(request)};
         });
+    }
+    // The path's standing reply, made by `route` itself (headers, redirects, streamed bodies).
+    void route(const std::string& path, Route route) {
+        const std::lock_guard lock(m_mutex);
+        m_routes[path] = std::move(route);
     }
     // Sent once, after the replies queued before it and before the standing answer.
     void queueReply(const std::string& path, std::string utf8Body) {
@@ -229,6 +250,15 @@ private:
             m_changed.wait(lock, [&] { return !held(request.path); });
         }
 
+        if (auto routed = m_routes.find(request.path); routed != m_routes.end()) {
+            const Route route = routed->second;
+            lock.unlock();
+            route(request, response);
+            lock.lock();
+            m_answered[request.path]++;
+            m_changed.notify_all();
+            return;
+        }
         std::optional<ScriptedReply> reply;
         if (auto queued = m_queued.find(request.path);
             queued != m_queued.end() && !queued->second.empty()) {
@@ -251,6 +281,7 @@ private:
         m_changed.notify_all();
     }
 
+    std::string m_address;
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
@@ -260,6 +291,7 @@ private:
     std::set<std::string> m_heldPaths;
     std::map<std::string, std::chrono::milliseconds> m_holdLimits;
     std::map<std::string, Script> m_answers;
+    std::map<std::string, Route> m_routes;
     std::map<std::string, std::deque<ScriptedReply>> m_queued;
     std::map<std::string, std::size_t> m_answered;
     std::vector<RecordedRequest> m_requests;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -109,10 +108,9 @@ TEST(PrizeCountingTest, AgreesWithEveryBetEnumeratedOnRandomTickets) {
 TEST(PrizeCountingTest, TenDigitsEverywhereIsCountedWithoutVisitingItsBets) {
     TicketNumbers numbers;
     numbers.fill("0123456789");
-    const auto started = std::chrono::steady_clock::now();
+    // That no bet is visited is timed in bench/tickets (BM_CountTenDigitsEverywhere beside
+    // BM_EnumerateTenDigitsEverywhere), where a slow build cannot make it fail by chance.
     const PrizeCounts counts = countPrizes(numbers, "1234567");
-    const auto spent = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(spent, std::chrono::seconds(1));
     // Every one of the 10^7 bets: exactly one matches all seven; the six-runs are the bets
     // that match positions 1-6 and miss 7 (9 ways) or miss 1 and match 2-7 (9 ways).
     EXPECT_EQ(betCount(numbers), 10'000'000);

@@ -1,9 +1,9 @@
 #include "ui/common/html_view.h"
 
+#include "net/html_page.h"
 #include "net/http_client.h"
 #include "net/qt_text.h"
 #include "platform/posted_events.h"
-#include "ui/common/html_page.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,9 +31,9 @@ struct LoadedPage {
 LoadedPage loadPage(const Text& url, const std::atomic<bool>& cancelled) {
     HttpExchange exchange;
     exchange.cancelled = &cancelled;
+    exchange.logArea = NetLogArea::page;
     const Text body = textOf(httpRequest(url, exchange));
-    const int status = httpStatusOf(exchange.responseHeaders);
-    if (body.empty() || status >= 400) {
+    if (body.empty() || exchange.status >= 400) {
         return {};
     }
     const QString html = pageCharset(exchange.responseHeaders, body) == PageCharset::gbk

@@ -1,4 +1,8 @@
+<<<<<<<< HEAD:ui/common/html_page.cpp
 #include "ui/common/html_page.h"
+========
+#include "net/html_page.h"
+>>>>>>>> i24net:net/html_page.cpp
 
 #include <algorithm>
 #include <cctype>
@@ -66,30 +70,6 @@ std::string contentTypeLine(std::string_view headers) {
 }
 
 } // namespace
-
-int httpStatusOf(std::string_view responseHeaders) {
-    // Redirects leave several blocks; the last status line is the page's own.
-    int status = 0;
-    std::size_t lineStart = 0;
-    while (lineStart < responseHeaders.size()) {
-        std::size_t lineEnd = responseHeaders.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) {
-            lineEnd = responseHeaders.size();
-        }
-        const std::string_view line = responseHeaders.substr(lineStart, lineEnd - lineStart);
-        const std::size_t space = line.find(' ');
-        if (line.rfind("HTTP/", 0) == 0 && space != std::string_view::npos &&
-            space + 4 <= line.size()) {
-            const std::string_view code = line.substr(space + 1, 3);
-            if (std::all_of(code.begin(), code.end(),
-                            [](char c) { return c >= '0' && c <= '9'; })) {
-                status = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
-            }
-        }
-        lineStart = lineEnd + 1;
-    }
-    return status;
-}
 
 PageCharset pageCharset(std::string_view responseHeaders, std::string_view page) {
     std::string name = declaredCharset(contentTypeLine(responseHeaders));

@@ -1,13 +1,11 @@
 #pragma once
-// Reading a fetched web page: whether it loaded, and in which character set it is written.
+// Reading a fetched web page: in which character set it is written. (Whether it loaded is the
+// exchange's status, HttpExchange::status.)
 #include <string_view>
 
 namespace velmora {
 
 enum class PageCharset { utf8, gbk };
-
-// The status code of the first response line of a raw header block; 0 when there is none.
-int httpStatusOf(std::string_view responseHeaders);
 
 // The charset the response's Content-Type names, else the one the page declares in its first
 // 2048 bytes (meta tag or XML declaration). GB2312, GBK and GB18030 read as GBK; anything

@@ -1,20 +1,9 @@
-#include "ui/common/html_page.h"
+#include "net/html_page.h"
 
 #include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
-
-TEST(HtmlPage, StatusIsTakenFromTheLastStatusLine) {
-    EXPECT_EQ(httpStatusOf("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n"), 200);
-    EXPECT_EQ(
-        httpStatusOf("HTTP/1.1 302 Found\r\nLocation: /b\r\n\r\nHTTP/1.1 404 Not Found\r\n\r\n"),
-        404);
-    // A header value that mentions HTTP/ is no status line.
-    EXPECT_EQ(httpStatusOf("HTTP/1.1 200 OK\r\nVia: HTTP/1.1 500 proxy\r\n\r\n"), 200);
-    EXPECT_EQ(httpStatusOf(""), 0);
-    EXPECT_EQ(httpStatusOf("HTTP/1.1 2x0 Odd\r\n"), 0);
-}
 
 TEST(HtmlPage, CharsetComesFromTheHeaderThenThePage) {
     struct Case {
