@@ -53,6 +53,9 @@ double ChanceComparison::levelRate(int level) const {
 }
 
 double ChanceComparison::levelChance(int level) const {
+    if (levelChanceSums && levelDraws > 0) {
+        return (*levelChanceSums)[static_cast<std::size_t>(level)] / (levelDraws * recordPositions);
+    }
     // A group of k digits hits with chance k / 10.
     return levelDraws > 0 ? levelDigits[static_cast<std::size_t>(level)] /
                                 (10.0 * levelDraws * recordPositions)

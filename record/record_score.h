@@ -22,6 +22,11 @@ struct ScoredPrediction {
     int selectedHits = 0;
     std::array<int, recordLevels> levelHits{};   // positions whose drawn digit is in the group
     std::array<int, recordLevels> levelDigits{}; // distinct digits of the groups, summed
+    // The chance of each level's groups, summed over the positions: levelDigits / 10 in the
+    // original game; in the current game the last position's group counts k / 15.
+    std::array<double, recordLevels> levelChanceSum{};
+    // The selected numbers whole, -1 where none (the current game's last may have two digits).
+    std::array<int, recordPositions> selectedNumbers{-1, -1, -1, -1, -1, -1, -1};
 };
 
 // `text`: a recommendation text (records "selected*level1*level2*level3*level4", digits of a
@@ -39,6 +44,8 @@ struct ChanceComparison {
     int levelDraws = 0; // the levels compare only draws whose groups are known
     std::array<int, recordLevels> levelHits{};
     std::array<int, recordLevels> levelDigits{}; // group sizes, summed over positions
+    // Set by the current game's comparison: the levels' chances summed, as levelChanceSum.
+    std::optional<std::array<double, recordLevels>> levelChanceSums;
 
     double hitsPerDraw() const { return draws > 0 ? selectedHits / double(draws) : 0.0; }
     double levelRate(int level) const;

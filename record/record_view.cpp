@@ -1,5 +1,7 @@
 #include "record/record_view.h"
 
+#include "record/game_record_score.h"
+
 #include <algorithm>
 #include <set>
 
@@ -27,7 +29,7 @@ RecordRowView entryRow(const RecordEntry& entry, int library, const ClientFacts&
                               seen, facts.arrivedAtUtc);
     row.drawn = seen ? seen->digits : entry.digits;
     row.digitsFromRecord = !seen;
-    row.scored = scorePrediction(entry.text, row.drawn);
+    row.scored = scorePrediction(facts.game, entry.text, row.drawn);
     return row;
 }
 
@@ -87,7 +89,7 @@ RecordView buildRecordView(const PredictionRecord& record, const ClientFacts& fa
         const int before = view.cumulativeHits.empty() ? 0 : view.cumulativeHits.back();
         view.cumulativeHits.push_back(before + (compared.back() ? compared.back()->selectedHits : 0));
     }
-    view.comparison = compareWithChance(compared);
+    view.comparison = compareWithChance(compared, facts.game);
     return view;
 }
 

@@ -3,6 +3,7 @@
 // saw and scored against the client's own draws, the periods the record leaves out, and the
 // verified ones against chance.
 #include "record/record_reply.h"
+#include "protocol/game.h"
 #include "record/record_score.h"
 #include "record/record_verification.h"
 
@@ -15,6 +16,7 @@ namespace velmora {
 // What the client knows itself when a record arrives.
 struct ClientFacts {
     int askedLibrary = 0;
+    protocol::Game game = protocol::Game::original; // the record's game: its scoring and chance
     std::map<std::string, std::vector<KeptCommitment>> kept; // of askedLibrary, by period
     std::map<std::string, SeenDraw> seen;                    // its own past-draw lists
     int refusedCommitments = 0; // commitment records of refused replies (承诺无效)

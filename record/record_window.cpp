@@ -8,6 +8,7 @@
 #include "platform/damaged_store.h"
 #include "platform/storage_log.h"
 #include "record/commitment.h"
+#include "record/current_record_request.h"
 #include "record/first_sightings.h"
 #include "record/record_plot.h"
 #include "ui/common/design_fonts.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +78,27 @@ QString spaced(const std::string& digits) {
     return text;
 }
 
+// The selected numbers, whole where the scorer kept them (the current game's 10-14).
+QString selectedText(const ScoredPrediction& scored) {
+    if (scored.selectedNumbers[0] < 0) {
+        return spaced(scored.selected);
+    }
+    QStringList numbers;
+    for (const int number : scored.selectedNumbers) {
+        numbers << QString::number(number);
+    }
+    return numbers.join(QLatin1Char(' '));
+}
+
+// The drawn numbers one by one: a current draw's last takes what follows the six front digits.
+QString drawnNumbersText(const std::string& drawn) {
+    if (drawn.size() <= recordPositions) {
+        return spaced(drawn);
+    }
+    const std::string front = drawn.substr(0, recordPositions - 1);
+    return spaced(front) + QLatin1Char(' ') + toQString(drawn.substr(recordPositions - 1));
+}
+
 // "●" for each position whose selected digit came, "○" for the others.
 QString hitMarks(const ScoredPrediction& scored) {
     QString marks;
@@ -98,7 +121,8 @@ QString drawnText(const RecordRowView& row) {
     if (row.drawn.empty()) {
         return QStringLiteral("—");
     }
-    return spaced(row.drawn) + (row.digitsFromRecord ? QStringLiteral(" *") : QString());
+    return drawnNumbersText(row.drawn) +
+           (row.digitsFromRecord ? QStringLiteral(" *") : QString());
 }
 
 const QString meaningText = QStringLiteral(
@@ -308,17 +332,23 @@ int RecordWindow::selectedLibrary() const {
     return m_library->currentIndex() + 1;
 }
 
+void RecordWindow::setGame(protocol::Game game) {
+    m_game = game;
+}
+
 void RecordWindow::refreshRecord() {
     const AppIdentity& identity = m_state.identity;
     const int askedLibrary = selectedLibrary();
+    const bool current = m_game == protocol::Game::current;
     const Text url =
-        urls::predictionRecord(identity.siteBase, identity.appCode, std::to_string(askedLibrary),
-                               std::to_string(recordCount));
+        current ? currentRecordUrl(identity.siteBase, askedLibrary, recordCount)
+                : urls::predictionRecord(identity.siteBase, identity.appCode,
+                                         std::to_string(askedLibrary), std::to_string(recordCount));
     m_refresh->setEnabled(false);
     m_status->setText(QStringLiteral("正在取得预测战绩..."));
     RecordFetch fetch;
-    const auto fetchRecord = [&fetch, &url](const std::atomic<bool>& cancelled) {
-        fetch = fetchPredictionRecord(url, &cancelled);
+    const auto fetchRecord = [&fetch, &url, current](const std::atomic<bool>& cancelled) {
+        fetch = current ? fetchCurrentRecord(url, &cancelled) : fetchPredictionRecord(url, &cancelled);
         return std::string();
     };
     if (!m_fetches.run(fetchRecord)) {
@@ -333,7 +363,9 @@ void RecordWindow::refreshRecord() {
 void RecordWindow::showFetch(const RecordFetch& fetch, int askedLibrary) {
     m_record = fetch.record;
     if (fetch.outcome == RecordOutcome::notOffered) {
-        showSentence(QStringLiteral("该服务不提供预测战绩。"));
+        showSentence(m_game == protocol::Game::current
+                         ? QStringLiteral("该服务不提供现行七星彩的预测战绩。")
+                         : QStringLiteral("该服务不提供预测战绩。"));
         return;
     }
     if (fetch.outcome == RecordOutcome::failed) {
@@ -343,7 +375,8 @@ void RecordWindow::showFetch(const RecordFetch& fetch, int askedLibrary) {
     ClientFacts facts;
     facts.askedLibrary = askedLibrary;
     facts.arrivedAtUtc = QDateTime::currentSecsSinceEpoch();
-    if (m_commitments) {
+    facts.game = m_game;
+    if (m_commitments && m_game == protocol::Game::original) {
         facts.kept = m_commitments->keptFor(askedLibrary);
         facts.seen = m_commitments->seenDraws();
         facts.refusedCommitments = m_commitments->refusedFor(askedLibrary);
@@ -389,7 +422,7 @@ void RecordWindow::showRows(const RecordView& view) {
         m_table->setItem(row, verdictColumn,
                          cell(verdictText(line.verdict),
                               line.verdict == Verdict::verified ? verifiedText : colour));
-        m_table->setItem(row, selectedColumn, cell(spaced(line.scored.selected), colour));
+        m_table->setItem(row, selectedColumn, cell(selectedText(line.scored), colour));
         m_table->setItem(row, drawnColumn, cell(drawnText(line), colour));
         m_table->setItem(row, hitsColumn,
                          cell(hitMarks(line.scored),

@@ -6,6 +6,7 @@
 #include "app/app_environment.h"
 #include "app/app_state.h"
 #include "platform/blocking_call.h"
+#include "protocol/game.h"
 #include "record/commitment_store.h"
 #include "record/record_request.h"
 #include "record/record_view.h"
@@ -41,6 +42,11 @@ public:
     // Shows the window on `library` and fetches its record.
     void showRecord(int library);
     void refreshRecord();
+    // The game whose record the window shows; the current game's is asked through version 2.
+    // The commitments kept are the original game's, so the current game's entries are checked
+    // against none of them.
+    void setGame(protocol::Game game);
+    protocol::Game game() const { return m_game; }
     CommitmentStore* commitments() const { return m_commitments.get(); }
     // Commitments received but not written since the window was made.
     int unsavedCommitments() const { return m_unsavedCommitments; }
@@ -68,6 +74,7 @@ private:
     // since commitments are kept in the background of the start-up and the recommendation.
     QLabel* m_storageLine = nullptr;
     int m_unsavedCommitments = 0;
+    protocol::Game m_game = protocol::Game::original;
     WriteFailure m_openFailure = WriteFailure::none;
     QTableWidget* m_table = nullptr;
     RecordPlot* m_plot = nullptr;

@@ -35,6 +35,7 @@ dictionary_of() {
     skin_*) echo skin ;;
     service_*) echo service ;;
     protocol_*) echo protocol ;;
+    tickets_*) echo tickets ;;
   esac
 }
 

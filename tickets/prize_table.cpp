@@ -1,5 +1,7 @@
 #include "tickets/prize_table.h"
 
+#include "tickets/current_game_prizes.h"
+
 #include <algorithm>
 
 namespace velmora::tickets {
@@ -83,7 +85,7 @@ bool PrizeCounts::won() const {
 std::int64_t PrizeCounts::fixedYuan() const {
     std::int64_t yuan = 0;
     for (int level = lastFloatingLevel + 1; level <= prizeLevelCount; ++level) {
-        yuan += at(level) * fixedPrizeYuan(level);
+        yuan += at(level) * fixedPrizeYuan(game, level);
     }
     return yuan;
 }
@@ -101,6 +103,50 @@ PrizeCounts countPrizes(const TicketNumbers& numbers, std::string_view drawn) {
     // Without two neighbouring positions that can match, no bet reaches a run of two; most
     // tickets end here.
     return neighboursMatch ? countsByLevel(ways) : PrizeCounts{};
+}
+
+std::int64_t fixedPrizeYuan(protocol::Game game, int level) {
+    return game == protocol::Game::current ? currentFixedPrizeYuan(level) : fixedPrizeYuan(level);
+}
+
+PrizeCounts countPrizes(protocol::Game game, const TicketNumbers& numbers, std::string_view drawn) {
+    if (game == protocol::Game::original) {
+        return countPrizes(numbers, drawn);
+    }
+    const FrontAndLastCounts split = countFrontAndLast(numbers, drawn);
+    PrizeCounts counts;
+    counts.game = game;
+    for (int front = 0; front <= frontPositions; ++front) {
+        const auto k = static_cast<std::size_t>(front);
+        if (const auto level = currentPrizeLevel(front, true)) {
+            counts.bets[static_cast<std::size_t>(*level - 1)] += split.lastMatched[k];
+        }
+        if (const auto level = currentPrizeLevel(front, false)) {
+            counts.bets[static_cast<std::size_t>(*level - 1)] += split.lastMissed[k];
+        }
+    }
+    return counts;
+}
+
+bool isCheckableDraw(protocol::Game game, std::string_view codes) {
+    if (codes.size() != positionCount) {
+        return false;
+    }
+    for (int i = 0; i < positionCount; ++i) {
+        if (!protocol::inRange(game, i, codes[static_cast<std::size_t>(i)] - '0')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int64_t drawsPerBetOf(protocol::Game game) {
+    return game == protocol::Game::current ? currentDrawsPerBet : drawsPerBet;
+}
+
+std::int64_t fixedPrizeSumOverAllDraws(protocol::Game game) {
+    return game == protocol::Game::current ? currentFixedPrizeSumOverAllDraws()
+                                           : fixedPrizeSumOverAllDraws();
 }
 
 bool isCheckableDraw(std::string_view digits) {

@@ -16,7 +16,9 @@ struct RecommendationOnShow {
 
 // The selected digit of each position, or with `levelOneAsMultiple` each position's level-one
 // group as a 复式; nothing while no whole recommendation is on show.
-std::optional<TicketNumbers> numbersFromRecommendation(const RecommendationOnShow& shown,
-                                                       bool levelOneAsMultiple);
+// In the current game the numbers are separated by spaces ("3 4 1 6 9 7 12", "10 12 3").
+std::optional<TicketNumbers>
+numbersFromRecommendation(const RecommendationOnShow& shown, bool levelOneAsMultiple,
+                          protocol::Game game = protocol::Game::original);
 
 } // namespace velmora::tickets

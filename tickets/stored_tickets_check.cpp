@@ -7,7 +7,7 @@
 namespace velmora::tickets {
 
 StoredTicketsCheck checkStoredTickets(const std::filesystem::path& store,
-                                      const std::vector<Draw>& draws) {
+                                      const std::vector<Draw>& draws, protocol::Game game) {
     if (store.empty() || !std::filesystem::exists(store)) {
         return {};
     }
@@ -16,7 +16,7 @@ StoredTicketsCheck checkStoredTickets(const std::filesystem::path& store,
         return {};
     }
     std::vector<StoredTicket> loaded = tickets.loadAll();
-    const CheckOutcome outcome = checkTickets(loaded, draws);
+    const CheckOutcome outcome = checkTickets(loaded, draws, game);
     if (!outcome.changed()) {
         return {};
     }

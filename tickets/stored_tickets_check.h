@@ -19,7 +19,9 @@ struct StoredTicketsCheck {
 // Checks every stored ticket whose period is among `draws` and keeps the outcome. A store that
 // does not open, or that holds no ticket of these draws, gives an empty result. An empty path is
 // the store of a program with no data folder, which never holds a ticket before its window.
+// The draws are of `game`, and only its tickets are checked.
 StoredTicketsCheck checkStoredTickets(const std::filesystem::path& store,
-                                      const std::vector<Draw>& draws);
+                                      const std::vector<Draw>& draws,
+                                      protocol::Game game = protocol::Game::original);
 
 } // namespace velmora::tickets

@@ -2,6 +2,8 @@
 // A lottery ticket as the member bought it: the period, one or more digits for each of the seven
 // positions (one digit everywhere is a single bet, more is a 复式 bet standing for every
 // combination), and the multiple (倍数) it was bought at.
+#include "protocol/game.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,13 +16,15 @@ inline constexpr int yuanPerBet = 2;
 inline constexpr int minMultiple = 1;
 inline constexpr int maxMultiple = 99;
 
-// Each position's digits as ASCII, ascending and distinct ("0", "357", ...).
+// Each position's digits as ASCII, ascending and distinct ("0", "357", ...); the current game's
+// last numbers 10-14 as the characters after '9' (game_numbers.h).
 using TicketNumbers = std::array<std::string, positionCount>;
 
 struct Ticket {
     std::string period; // YYNNN
     TicketNumbers numbers;
     int multiple = 1;
+    protocol::Game game = protocol::Game::original;
 
     friend bool operator==(const Ticket&, const Ticket&) = default;
 };

@@ -8,10 +8,11 @@ namespace {
 constexpr std::int64_t fenPerYuan = 100;
 } // namespace
 
-TicketAccount accountOf(const std::vector<StoredTicket>& tickets) {
+TicketAccount accountOf(const std::vector<StoredTicket>& tickets, protocol::Game game) {
     TicketAccount account;
+    account.game = game;
     for (const StoredTicket& stored : tickets) {
-        if (!stored.checked()) {
+        if (!stored.checked() || stored.ticket.game != game) {
             continue;
         }
         const std::int64_t multiple = stored.ticket.multiple;
@@ -21,21 +22,25 @@ TicketAccount accountOf(const std::vector<StoredTicket>& tickets) {
         account.fixedWonYuan += stored.prizes.fixedYuan() * multiple;
         account.floatingBets += stored.prizes.floatingBets() * multiple;
     }
-    account.expectedFixedFen = expectedFixedFen(account.betsPlayed);
+    account.expectedFixedFen = expectedFixedFen(account.betsPlayed, game);
     return account;
 }
 
-std::int64_t expectedFixedFen(std::int64_t bets) {
-    // bets × sum / 10^5 fen, split so that no product passes 2^63 for any account of tickets.
-    constexpr std::int64_t betsPerFenOfSum = drawsPerBet / fenPerYuan;
-    const std::int64_t sum = fixedPrizeSumOverAllDraws();
+std::int64_t expectedFixedFen(std::int64_t bets, protocol::Game game) {
+    // bets × sum / (draws / 100) fen, split so that no product passes 2^63 for any account of
+    // tickets.
+    const std::int64_t betsPerFenOfSum = drawsPerBetOf(game) / fenPerYuan;
+    const std::int64_t sum = fixedPrizeSumOverAllDraws(game);
     const std::int64_t whole = bets / betsPerFenOfSum;
     const std::int64_t rest = bets % betsPerFenOfSum;
     return whole * sum + (rest * sum + betsPerFenOfSum / 2) / betsPerFenOfSum;
 }
 
-std::string expectedFixedPerBetText() {
-    const std::int64_t sum = fixedPrizeSumOverAllDraws();
+std::string expectedFixedPerBetText(protocol::Game game) {
+    // In ten-millionths of a yuan, exact for both games: 10^7 draws, or 15 × 10^6 whose sum of
+    // prizes 15 divides (the tests check it).
+    const std::int64_t sum = fixedPrizeSumOverAllDraws(game) * (drawsPerBet / 1'000'000) /
+                             (drawsPerBetOf(game) / 1'000'000);
     // The fraction with its leading zeros: one more digit above it, cut off again.
     std::string decimals = std::to_string(sum % drawsPerBet + drawsPerBet).substr(1);
     while (decimals.size() > 2 && decimals.back() == '0') {

@@ -16,16 +16,20 @@ struct TicketAccount {
     std::int64_t fixedWonYuan = 0;     // prizes of levels 3-6 × multiple
     std::int64_t floatingBets = 0;     // bets × multiple at levels 1 and 2, paid from the pool
     std::int64_t expectedFixedFen = 0; // chance's fixed return on betsPlayed, in fen, rounded
+    protocol::Game game = protocol::Game::original; // whose prize table chance is reckoned by
 
     std::int64_t netYuan() const { return fixedWonYuan - spentYuan; }
 };
 
-TicketAccount accountOf(const std::vector<StoredTicket>& tickets);
+// The account of the tickets of `game` among `tickets`.
+TicketAccount accountOf(const std::vector<StoredTicket>& tickets,
+                        protocol::Game game = protocol::Game::original);
 
 // What chance returns on `bets` single bets under the fixed prizes, in fen, rounded half up.
-std::int64_t expectedFixedFen(std::int64_t bets);
-// A single bet's expected fixed return in yuan, exact (at most seven decimals): "0.xxxxxxx".
-std::string expectedFixedPerBetText();
+std::int64_t expectedFixedFen(std::int64_t bets, protocol::Game game = protocol::Game::original);
+// A single bet's expected fixed return in yuan, exact (at most seven decimals): "0.xxxxxxx"; the
+// current game's is 0.53577.
+std::string expectedFixedPerBetText(protocol::Game game = protocol::Game::original);
 // Fen as yuan with two decimals: -1234 -> "-12.34".
 std::string yuanText(std::int64_t fen);
 

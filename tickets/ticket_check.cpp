@@ -1,26 +1,45 @@
 #include "tickets/ticket_check.h"
 
+#include "tickets/game_numbers.h"
+
 #include <algorithm>
 #include <unordered_map>
 
 namespace velmora::tickets {
 
-CheckOutcome checkTickets(std::vector<StoredTicket>& tickets, const std::vector<Draw>& draws) {
-    std::unordered_map<std::string, const Draw*> drawOfPeriod;
+namespace {
+
+// The draw's numbers as codes; the original game's only as the seven digits it always took.
+std::optional<std::string> checkableCodes(protocol::Game game, const std::string& digits) {
+    if (game == protocol::Game::original) {
+        return isCheckableDraw(digits) ? std::optional<std::string>(digits) : std::nullopt;
+    }
+    return drawCodes(game, digits);
+}
+
+} // namespace
+
+CheckOutcome checkTickets(std::vector<StoredTicket>& tickets, const std::vector<Draw>& draws,
+                          protocol::Game game) {
+    // Each period's draw as codes.
+    std::unordered_map<std::string, Draw> drawOfPeriod;
     for (const Draw& draw : draws) {
-        if (isCheckableDraw(draw.digits)) {
-            drawOfPeriod.emplace(draw.period, &draw);
+        if (const auto codes = checkableCodes(game, draw.digits)) {
+            drawOfPeriod.emplace(draw.period, Draw{draw.period, *codes});
         }
     }
     CheckOutcome outcome;
+    outcome.game = game;
     for (StoredTicket& stored : tickets) {
         const auto found = drawOfPeriod.find(stored.ticket.period);
-        if (found == drawOfPeriod.end() || stored.drawnDigits == found->second->digits) {
+        if (stored.ticket.game != game || found == drawOfPeriod.end() ||
+            stored.drawnDigits == found->second.digits) {
             continue;
         }
-        const Draw& draw = *found->second;
-        stored.drawnDigits = draw.digits;
-        stored.prizes = countPrizes(stored.ticket.numbers, draw.digits);
+        const Draw& codes = found->second;
+        const Draw draw{codes.period, drawText(codes.digits)};
+        stored.drawnDigits = codes.digits;
+        stored.prizes = countPrizes(game, stored.ticket.numbers, codes.digits);
         const bool periodNoted =
             std::any_of(outcome.draws.begin(), outcome.draws.end(),
                         [&](const Draw& noted) { return noted.period == draw.period; });

@@ -14,14 +14,14 @@ namespace velmora::tickets {
 
 struct Draw {
     std::string period;
-    std::string digits; // seven ASCII digits
+    std::string digits; // seven ASCII digits; the current game's as drawCodes reads them
 };
 
 struct StoredTicket {
     std::int64_t id = 0;
     std::string uid; // stable across files: the export carries it, an import skips it if kept
     Ticket ticket;
-    std::optional<std::string> drawnDigits; // the draw of its period, once seen
+    std::optional<std::string> drawnDigits; // the draw of its period, once seen, as codes
     PrizeCounts prizes;                     // counted against drawnDigits
     bool announced = false;                 // its win was announced to the member
 
@@ -33,14 +33,18 @@ struct CheckOutcome {
     std::vector<Draw> draws;
     // Tickets that won and were never announced, in the order of the list.
     std::vector<std::int64_t> newlyWon;
+    protocol::Game game = protocol::Game::original; // whose draws they are
 
     bool changed() const { return !draws.empty(); }
 };
 
 // Counts the prizes of every ticket whose period is among `draws` and whose draw is new to it
 // (a period's digits that the service corrected count as new). Draws that are not seven digits
-// are passed over. `tickets` is updated in place; nothing is marked announced.
-CheckOutcome checkTickets(std::vector<StoredTicket>& tickets, const std::vector<Draw>& draws);
+// are passed over. `tickets` is updated in place; nothing is marked announced. The draws are
+// of `game` (in the current game as drawCodes reads them); tickets of the other game are left
+// as they are.
+CheckOutcome checkTickets(std::vector<StoredTicket>& tickets, const std::vector<Draw>& draws,
+                          protocol::Game game = protocol::Game::original);
 
 // Pairs the main window's two draw lists (periods and digits, same length).
 std::vector<Draw> drawsOf(const std::vector<std::string>& periods,

@@ -1,6 +1,9 @@
 #include "tickets/ticket_csv.h"
 
 #include "net/encoding.h"
+#include "tickets/game_numbers.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -18,6 +21,7 @@ constexpr std::string_view header =
     "一等奖(注),二等奖(注),三等奖(注),四等奖(注),五等奖(注),六等奖(注),固定奖金(元),票号";
 
 constexpr std::string_view uidHeading = "票号";
+constexpr std::string_view gameHeading = "玩法";
 // No row of tickets comes near this; a longer line is not kept whole.
 constexpr std::size_t maxLineBytes = 4096;
 
@@ -73,16 +77,34 @@ bool isHeader(const Record& record) {
     return first == periodHeading || first == utf8ToGbk(periodHeading);
 }
 
-void appendRow(std::string& csv, const StoredTicket& stored) {
+// A field holding a comma ("1,10,14") is quoted, as the reader takes it back.
+std::string quotedField(const std::string& text) {
+    return text.find(',') == std::string::npos ? text : '"' + text + '"';
+}
+
+bool isHeading(const std::string& field, std::string_view heading) {
+    return field == heading || field == utf8ToGbk(heading);
+}
+
+std::optional<protocol::Game> gameOfText(const std::string& text) {
+    for (const protocol::Game game : protocol::allGames) {
+        if (isHeading(text, gameColumnText(game)) || text == protocol::gameName(game)) {
+            return game;
+        }
+    }
+    return std::nullopt;
+}
+
+void appendRow(std::string& csv, const StoredTicket& stored, bool withGame) {
     const Ticket& ticket = stored.ticket;
     csv += ticket.period;
     for (const std::string& digits : ticket.numbers) {
-        csv += ',' + spacedDigits(digits);
+        csv += ',' + quotedField(spacedGroupText(digits));
     }
     csv += ',' + std::to_string(ticket.multiple) + ',' + std::to_string(betCount(ticket.numbers)) +
            ',' + std::to_string(ticketCostYuan(ticket)) + ',';
     if (stored.checked()) {
-        csv += spacedDigits(*stored.drawnDigits);
+        csv += spacedDrawText(*stored.drawnDigits);
         for (int level = 1; level <= prizeLevelCount; ++level) {
             csv += ',' + std::to_string(stored.prizes.at(level) * ticket.multiple);
         }
@@ -91,17 +113,32 @@ void appendRow(std::string& csv, const StoredTicket& stored) {
         csv += std::string(prizeLevelCount + 1, ',');
     }
     csv += ',' + stored.uid;
+    if (withGame) {
+        csv += ',';
+        csv += gameColumnText(ticket.game);
+    }
     csv += lineEnd;
 }
 
 } // namespace
 
+std::string_view gameColumnText(protocol::Game game) {
+    return game == protocol::Game::current ? "七星彩（现行）" : "七星彩（2020年10月前）";
+}
+
 std::string ticketsCsv(const std::vector<StoredTicket>& tickets) {
+    const bool withGame = std::any_of(tickets.begin(), tickets.end(), [](const StoredTicket& s) {
+        return s.ticket.game != protocol::Game::original;
+    });
     std::string csv(byteOrderMark);
     csv += header;
+    if (withGame) {
+        csv += ',';
+        csv += gameHeading;
+    }
     csv += lineEnd;
     for (const StoredTicket& stored : tickets) {
-        appendRow(csv, stored);
+        appendRow(csv, stored, withGame);
     }
     return csv;
 }
@@ -160,9 +197,14 @@ void TicketCsvReader::readLine(std::string_view line) {
     if (std::exchange(m_beforeFirstRow, false) && isHeader(record)) {
         --m_rows;
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (record.fields[i] == uidHeading || record.fields[i] == utf8ToGbk(uidHeading)) {
+            if (isHeading(record.fields[i], uidHeading)) {
                 m_uidColumn = i;
+            } else if (isHeading(record.fields[i], gameHeading)) {
+                m_gameColumn = i;
             }
+        }
+        if (m_uidColumn && !m_gameColumn) {
+            m_game = protocol::Game::original; // an export of original tickets alone
         }
         return;
     }
@@ -177,6 +219,11 @@ void TicketCsvReader::readLine(std::string_view line) {
             record.fields[static_cast<std::size_t>(i + 1)];
     }
     entry.multiple = record.fields[ticketColumns - 1];
+    entry.game = m_game;
+    if (m_gameColumn && *m_gameColumn < record.fields.size()) {
+        // A row whose game is not named is the reader's game's.
+        entry.game = gameOfText(record.fields[*m_gameColumn]).value_or(m_game);
+    }
     auto checked = validateTicketEntry(entry, std::nullopt);
     if (auto* problem = std::get_if<TicketProblem>(&checked)) {
         refuse({record.line, *problem, ImportRefusal::Reason::problem});
@@ -188,8 +235,8 @@ void TicketCsvReader::readLine(std::string_view line) {
     m_result.uids.push_back(hasUid ? record.fields[*m_uidColumn] : std::string());
 }
 
-ImportResult readTicketsCsv(std::string_view bytes) {
-    TicketCsvReader reader;
+ImportResult readTicketsCsv(std::string_view bytes, protocol::Game game) {
+    TicketCsvReader reader(importRowLimit, game);
     reader.add(bytes);
     return reader.finish();
 }

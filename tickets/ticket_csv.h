@@ -5,6 +5,12 @@
 // where the header names a 票号 column) and keeps every good row, refusing each bad one by its
 // line number.
 //
+// A file holding tickets of the current game has one more column, 玩法 (the game's name as the
+// main window shows it); a file of original tickets alone is written as it always was. A file
+// without a 玩法 column whose header names 票号 is this program's export of original tickets;
+// the rows of any other file without it are tickets of the game the reader is given (the
+// window's).
+//
 // A row is one line. A quote opens quoting only at the start of a field, as spreadsheet
 // programs read it; inside an unquoted field it is a character like any other. No field of a
 // ticket holds a line end, so a quote still open at the end of its line makes the row
@@ -47,7 +53,9 @@ struct ImportResult {
 // size or number of lines.
 class TicketCsvReader {
 public:
-    explicit TicketCsvReader(std::size_t rowLimit = importRowLimit) : m_rowLimit(rowLimit) {}
+    explicit TicketCsvReader(std::size_t rowLimit = importRowLimit,
+                             protocol::Game game = protocol::Game::original)
+        : m_rowLimit(rowLimit), m_game(game) {}
     // The next bytes of the file; false once the row limit is reached (read no further).
     bool add(std::string_view bytes);
     // The file's end: its last line, when no line end follows it.
@@ -58,6 +66,8 @@ private:
     void refuse(ImportRefusal refusal);
 
     std::size_t m_rowLimit;
+    protocol::Game m_game;
+    std::optional<std::size_t> m_gameColumn;
     std::string m_partial; // the line read so far
     int m_line = 0;
     bool m_beforeFirstRow = true;
@@ -69,6 +79,10 @@ private:
 // The whole file at once (UTF-8 with or without its mark). A first row whose first field is
 // "期号" (in UTF-8 or GBK) is the header; blank lines are passed over. Tickets for drawn periods
 // are kept: they are records of what was bought.
-ImportResult readTicketsCsv(std::string_view bytes);
+ImportResult readTicketsCsv(std::string_view bytes,
+                            protocol::Game game = protocol::Game::original);
+
+// The game's name in the 玩法 column: "七星彩（现行）", "七星彩（2020年10月前）".
+std::string_view gameColumnText(protocol::Game game);
 
 } // namespace velmora::tickets

@@ -1,5 +1,7 @@
 #include "tickets/ticket_entry.h"
 
+#include "tickets/game_numbers.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -72,10 +74,50 @@ std::variant<std::string, TicketProblem> parseDigitGroup(std::string_view text, 
     return digits;
 }
 
-std::optional<TicketNumbers> parseNumbers(const std::array<std::string, positionCount>& positions) {
+std::variant<std::string, TicketProblem> parseNumberGroup(std::string_view text, int position,
+                                                          protocol::Game game) {
+    if (game == protocol::Game::original) {
+        return parseDigitGroup(text, position);
+    }
+    const int count = protocol::numberCount(game, position - 1);
+    const bool separated =
+        std::any_of(text.begin(), text.end(), [](char c) { return isGroupSeparator(c); });
+    std::string codes;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (isGroupSeparator(text[at])) {
+            ++at;
+            continue;
+        }
+        if (!isDigit(text[at])) {
+            return TicketProblem{TicketProblem::Kind::positionNotDigit, position, 0, count - 1};
+        }
+        // Run together, every digit is a number; separated, every piece is one.
+        int number = 0;
+        do {
+            number = std::min(number * 10 + (text[at++] - '0'), 100);
+        } while (separated && at < text.size() && isDigit(text[at]));
+        if (number >= count) {
+            return TicketProblem{TicketProblem::Kind::positionOutOfRange, position, 0, count - 1};
+        }
+        const char code = numberCode(number);
+        if (codes.find(code) != std::string::npos) {
+            return TicketProblem{TicketProblem::Kind::positionRepeated, position, code, count - 1};
+        }
+        codes += code;
+    }
+    if (codes.empty()) {
+        return TicketProblem{TicketProblem::Kind::positionEmpty, position, 0, count - 1};
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::optional<TicketNumbers> parseNumbers(const std::array<std::string, positionCount>& positions,
+                                          protocol::Game game) {
     TicketNumbers numbers;
     for (int i = 0; i < positionCount; ++i) {
-        auto group = parseDigitGroup(positions[static_cast<std::size_t>(i)], i + 1);
+        auto group = parseNumberGroup(positions[static_cast<std::size_t>(i)], i + 1, game);
         if (std::holds_alternative<TicketProblem>(group)) {
             return std::nullopt;
         }
@@ -86,7 +128,8 @@ std::optional<TicketNumbers> parseNumbers(const std::array<std::string, position
 
 std::variant<Ticket, TicketProblem>
 validateTicketEntry(const TicketEntry& entry, const std::optional<std::string>& newestDrawnPeriod) {
-    if (!isPeriod(entry.period)) {
+    // The current game's periods begin with its first draw.
+    if (!isPeriod(entry.period) || !protocol::periodFitsGame(entry.game, entry.period)) {
         return TicketProblem{TicketProblem::Kind::periodMalformed};
     }
     if (newestDrawnPeriod && periodNumber(entry.period) <= periodNumber(*newestDrawnPeriod)) {
@@ -94,8 +137,10 @@ validateTicketEntry(const TicketEntry& entry, const std::optional<std::string>& 
     }
     Ticket ticket;
     ticket.period = entry.period;
+    ticket.game = entry.game;
     for (int i = 0; i < positionCount; ++i) {
-        auto group = parseDigitGroup(entry.positions[static_cast<std::size_t>(i)], i + 1);
+        auto group =
+            parseNumberGroup(entry.positions[static_cast<std::size_t>(i)], i + 1, entry.game);
         if (auto* problem = std::get_if<TicketProblem>(&group)) {
             return *problem;
         }

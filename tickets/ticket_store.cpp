@@ -1,6 +1,7 @@
 #include "tickets/ticket_store.h"
 
 #include "platform/damaged_store.h"
+#include "tickets/game_numbers.h"
 #include "tickets/ticket_entry.h"
 
 #include <sqlite3.h>
@@ -39,6 +40,18 @@ const std::array<const char*, TicketStore::schemaVersion> migrations = {
     "ALTER TABLE tickets ADD COLUMN uid TEXT;"
     "UPDATE tickets SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL;"
     "CREATE UNIQUE INDEX tickets_by_uid ON tickets (uid);",
+    // Each ticket's game, and the draws kept by game: the two games' periods may meet (simulated
+    // histories of the original game run past its last official period). Every ticket and draw
+    // kept so far is the original game's.
+    "ALTER TABLE tickets ADD COLUMN game TEXT NOT NULL DEFAULT 'original';"
+    "CREATE TABLE game_draws ("
+    "  game TEXT NOT NULL,"
+    "  period TEXT NOT NULL,"
+    "  digits TEXT NOT NULL,"
+    "  PRIMARY KEY (game, period)) WITHOUT ROWID;"
+    "INSERT INTO game_draws (game, period, digits) SELECT 'original', period, digits FROM draws;"
+    "DROP TABLE draws;"
+    "ALTER TABLE game_draws RENAME TO draws;",
 };
 
 // A prepared statement that finalizes itself; values are only ever bound, never spliced.
@@ -154,7 +167,7 @@ bool prepareFile(const fs::path& file) {
     return ownerOnly;
 }
 
-std::optional<TicketNumbers> numbersFromText(std::string_view text) {
+std::optional<TicketNumbers> numbersFromText(std::string_view text, protocol::Game game) {
     std::array<std::string, positionCount> groups;
     std::size_t position = 0;
     for (const char c : text) {
@@ -166,7 +179,7 @@ std::optional<TicketNumbers> numbersFromText(std::string_view text) {
             groups[position] += c;
         }
     }
-    return position + 1 == groups.size() ? parseNumbers(groups) : std::nullopt;
+    return position + 1 == groups.size() ? parseNumbers(groups, game) : std::nullopt;
 }
 
 std::optional<std::int64_t> userVersion(sqlite3* db) {
@@ -180,15 +193,16 @@ std::optional<std::int64_t> userVersion(sqlite3* db) {
 // `uid` empty: a new ticket, given a fresh random id.
 bool insertTicket(Statement& insert, const Ticket& ticket, std::string_view uid = {}) {
     return insert.bind(1, ticket.period)
-        .bind(2, numbersText(ticket.numbers))
+        .bind(2, ticketNumbersText(ticket.numbers))
         .bind(3, std::int64_t{ticket.multiple})
         .bind(4, uid)
+        .bind(5, protocol::gameName(ticket.game))
         .run();
 }
 
 constexpr std::string_view insertSql =
-    "INSERT INTO tickets (period, numbers, multiple, uid) VALUES (?1, ?2, ?3, "
-    "coalesce(nullif(?4, ''), lower(hex(randomblob(16)))))";
+    "INSERT INTO tickets (period, numbers, multiple, uid, game) VALUES (?1, ?2, ?3, "
+    "coalesce(nullif(?4, ''), lower(hex(randomblob(16)))), ?5)";
 
 } // namespace
 
@@ -270,23 +284,26 @@ std::vector<StoredTicket> TicketStore::loadAll() const {
         return tickets;
     }
     Statement select(m_db.get(),
-                     "SELECT t.id, t.period, t.numbers, t.multiple, t.announced, d.digits, t.uid "
-                     "FROM tickets t LEFT JOIN draws d ON d.period = t.period ORDER BY t.id");
+                     "SELECT t.id, t.period, t.numbers, t.multiple, t.announced, d.digits, t.uid, "
+                     "t.game FROM tickets t "
+                     "LEFT JOIN draws d ON d.game = t.game AND d.period = t.period ORDER BY t.id");
     while (select.step() == SQLITE_ROW) {
         const std::string period = select.text(1);
-        const auto numbers = numbersFromText(select.text(2));
+        const auto game = protocol::gameFromName(select.text(7));
+        const auto numbers = game ? numbersFromText(select.text(2), *game) : std::nullopt;
         const std::int64_t multiple = select.integer(3);
         if (!isPeriod(period) || !numbers || multiple < minMultiple || multiple > maxMultiple) {
             continue;
         }
         StoredTicket stored;
         stored.id = select.integer(0);
-        stored.ticket = {period, *numbers, static_cast<int>(multiple)};
+        stored.ticket = {period, *numbers, static_cast<int>(multiple), *game};
         stored.announced = select.integer(4) != 0;
         stored.uid = select.text(6);
-        if (!select.isNull(5) && isCheckableDraw(select.text(5))) {
-            stored.drawnDigits = select.text(5);
-            stored.prizes = countPrizes(stored.ticket.numbers, *stored.drawnDigits);
+        const auto drawn = select.isNull(5) ? std::nullopt : drawCodes(*game, select.text(5));
+        if (drawn && (*game == protocol::Game::current || isCheckableDraw(select.text(5)))) {
+            stored.drawnDigits = *drawn;
+            stored.prizes = countPrizes(*game, stored.ticket.numbers, *drawn);
         }
         tickets.push_back(std::move(stored));
     }
@@ -385,14 +402,18 @@ bool TicketStore::recordCheck(const CheckOutcome& outcome) {
         return false;
     }
     Transaction transaction(m_db.get(), m_lastFailure);
-    Statement keepDraw(m_db.get(), "INSERT INTO draws (period, digits) VALUES (?1, ?2) "
-                                   "ON CONFLICT (period) DO UPDATE SET digits = excluded.digits");
+    Statement keepDraw(m_db.get(),
+                       "INSERT INTO draws (game, period, digits) VALUES (?3, ?1, ?2) "
+                       "ON CONFLICT (game, period) DO UPDATE SET digits = excluded.digits");
     Statement announce(m_db.get(), "UPDATE tickets SET announced = 1 WHERE id = ?1");
     if (!transaction.began() || !keepDraw.ready() || !announce.ready()) {
         return false;
     }
     for (const Draw& draw : outcome.draws) {
-        if (!keepDraw.bind(1, draw.period).bind(2, draw.digits).run()) {
+        if (!keepDraw.bind(1, draw.period)
+                 .bind(2, draw.digits)
+                 .bind(3, protocol::gameName(outcome.game))
+                 .run()) {
             return false;
         }
     }

@@ -24,7 +24,7 @@ struct ImportedIds {
 
 class TicketStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     enum class Status {
         open,

@@ -1,5 +1,6 @@
 #include "tickets/tickets_texts.h"
 
+#include "tickets/game_numbers.h"
 #include "tickets/prize_table.h"
 
 #include <QStringList>
@@ -40,12 +41,16 @@ QString problemSentence(const TicketProblem& problem) {
     case TicketProblem::Kind::periodDrawn:
         return QStringLiteral("这一期已经开奖，新彩票请填写还未开奖的期号");
     case TicketProblem::Kind::positionEmpty:
-        return QStringLiteral("第%1位没有号码，请填写0到9中的一个或几个数字").arg(position);
+        return QStringLiteral("第%1位没有号码，请填写0到%2中的一个或几个数字")
+            .arg(position, QString::number(problem.largest));
     case TicketProblem::Kind::positionNotDigit:
-        return QStringLiteral("第%1位只能填写数字0到9").arg(position);
+        return QStringLiteral("第%1位只能填写数字0到%2").arg(position, QString::number(problem.largest));
+    case TicketProblem::Kind::positionOutOfRange:
+        return QStringLiteral("第%1位的号码只能是0到%2，两位数的号码之间用逗号分开，如1,10,14")
+            .arg(position, QString::number(problem.largest));
     case TicketProblem::Kind::positionRepeated:
         return QStringLiteral("第%1位的数字%2重复了")
-            .arg(position, QChar::fromLatin1(problem.digit));
+            .arg(position, QString::number(numberOfCode(problem.digit)));
     case TicketProblem::Kind::multipleOutOfRange:
         return QStringLiteral("倍数应为1到99之间的整数");
     }
@@ -60,7 +65,7 @@ QString betsAndCostText(std::int64_t bets, int multiple) {
 QString numbersCellText(const TicketNumbers& numbers) {
     QStringList groups;
     for (const std::string& digits : numbers) {
-        groups << QString::fromLatin1(digits);
+        groups << QString::fromLatin1(groupText(digits));
     }
     return groups.join(QStringLiteral(" | "));
 }
@@ -137,7 +142,7 @@ QString netText(const TicketAccount& account) {
 QString chanceText(const TicketAccount& account) {
     return QStringLiteral("同样的投注单凭概率，固定奖金期望为 %1 元（每注2元期望 %2 元）")
         .arg(QString::fromLatin1(yuanText(account.expectedFixedFen)),
-             QString::fromLatin1(expectedFixedPerBetText()));
+             QString::fromLatin1(expectedFixedPerBetText(account.game)));
 }
 
 QString floatingText(const TicketAccount& account) {

@@ -1,5 +1,7 @@
 #include "tickets/tickets_window.h"
 
+#include "tickets/game_numbers.h"
+
 #include "net/qt_text.h"
 #include "platform/damaged_store.h"
 #include "platform/save_failure_text.h"
@@ -161,7 +163,7 @@ void TicketsWindow::showBetsAndCost() {
         typed[static_cast<std::size_t>(i)] =
             fromQString(m_controls.positions[static_cast<std::size_t>(i)]->text());
     }
-    const auto numbers = parseNumbers(typed);
+    const auto numbers = parseNumbers(typed, m_game);
     m_controls.betsAndCost->setText(
         numbers ? betsAndCostText(betCount(*numbers), m_controls.multiple->value())
                 : QStringLiteral("每一位填写一个或几个数字后显示注数和金额"));
@@ -197,6 +199,7 @@ void TicketsWindow::saveEnteredTicket() {
             fromQString(c.positions[static_cast<std::size_t>(i)]->text());
     }
     entry.multiple = std::to_string(c.multiple->value());
+    entry.game = m_game;
     const auto checked = validateTicketEntry(entry, newestPeriod(m_context.state.drawPeriods));
     if (const auto* problem = std::get_if<TicketProblem>(&checked)) {
         showProblem(*problem);
@@ -228,7 +231,8 @@ void TicketsWindow::saveEnteredTicket() {
 void TicketsWindow::fillFromRecommendation() {
     const bool levelOne = m_controls.levelOneAsMultiple->isChecked();
     const auto numbers = m_context.recommendationOnShow
-                             ? numbersFromRecommendation(m_context.recommendationOnShow(), levelOne)
+                             ? numbersFromRecommendation(m_context.recommendationOnShow(), levelOne,
+                                                         m_game)
                              : std::nullopt;
     clearProblem();
     if (!numbers) {
@@ -238,7 +242,7 @@ void TicketsWindow::fillFromRecommendation() {
     }
     for (int i = 0; i < positionCount; ++i) {
         m_controls.positions[static_cast<std::size_t>(i)]->setText(
-            QString::fromStdString(spacedDigits((*numbers)[static_cast<std::size_t>(i)])));
+            QString::fromStdString(spacedGroupText((*numbers)[static_cast<std::size_t>(i)])));
     }
 }
 
@@ -307,7 +311,7 @@ void TicketsWindow::importTickets() {
         return;
     }
     // Read piece by piece: memory holds the rows kept, not the file.
-    TicketCsvReader reader;
+    TicketCsvReader reader(importRowLimit, m_game);
     QByteArray piece;
     qint64 readBytes = 0;
     while (readBytes < largestImportBytes &&
@@ -350,10 +354,28 @@ void TicketsWindow::addImported(const std::vector<Ticket>& tickets, const Import
     checkListedDraws();
 }
 
+void TicketsWindow::setGame(protocol::Game game) {
+    if (game == m_game) {
+        return;
+    }
+    m_game = game;
+    // The current game's last position takes 0-14: all fifteen, separated, are 34 characters.
+    QLineEdit* last = m_controls.positions[positionCount - 1];
+    const bool current = game == protocol::Game::current;
+    last->setPlaceholderText(current ? QStringLiteral("0-14") : QStringLiteral("0-9"));
+    if (current) {
+        last->setMaxLength(34);
+    }
+    clearProblem();
+    showBetsAndCost();
+    showTickets();
+    showAccount();
+}
+
 void TicketsWindow::checkListedDraws() {
     const AppState& state = m_context.state;
     const CheckOutcome outcome =
-        checkTickets(m_tickets, drawsOf(state.drawPeriods, state.drawDigits));
+        checkTickets(m_tickets, drawsOf(state.drawPeriods, state.drawDigits), m_game);
     suggestPeriod();
     if (!outcome.changed()) {
         return;
@@ -387,7 +409,9 @@ void TicketsWindow::showTickets() {
     std::vector<const StoredTicket*> shown;
     shown.reserve(m_tickets.size());
     for (const StoredTicket& stored : m_tickets) {
-        shown.push_back(&stored);
+        if (stored.ticket.game == m_game) {
+            shown.push_back(&stored);
+        }
     }
     std::sort(shown.begin(), shown.end(), shownBefore);
     QTableWidget* list = m_controls.list;
@@ -406,7 +430,7 @@ void TicketsWindow::showTickets() {
         list->setItem(row, costColumn, cell(QString::number(ticketCostYuan(ticket))));
         list->setItem(row, drawColumn,
                       cell(stored.checked()
-                               ? QString::fromStdString(spacedDigits(*stored.drawnDigits))
+                               ? QString::fromStdString(spacedDrawText(*stored.drawnDigits))
                                : QString()));
         list->setItem(row, prizesColumn, cell(prizesCellText(stored)));
         list->setItem(row, prizeMoneyColumn, cell(prizeMoneyCellText(stored)));
@@ -422,7 +446,7 @@ void TicketsWindow::showTickets() {
 }
 
 void TicketsWindow::showAccount() {
-    const TicketAccount account = accountOf(m_tickets);
+    const TicketAccount account = accountOf(m_tickets, m_game);
     const TicketsControls& c = m_controls;
     c.checkedTickets->setText(checkedTicketsText(account));
     c.spent->setText(spentText(account));

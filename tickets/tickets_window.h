@@ -43,8 +43,14 @@ public:
     const TicketsControls& controls() const { return m_controls; }
     const std::vector<StoredTicket>& tickets() const { return m_tickets; }
 
-    // Checks every ticket whose period is among the listed draws; run after each fetch.
+    // Checks every ticket whose period is among the listed draws; run after each fetch. The
+    // listed draws are the shown game's.
     void checkListedDraws();
+
+    // The game the window shows: its tickets, its entry rules and its account. A new ticket is
+    // of this game. The draws listed next are taken to be its draws.
+    void setGame(protocol::Game game);
+    protocol::Game game() const { return m_game; }
 
     // The form's and the list's actions.
     void saveEnteredTicket();
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<TicketStore> m_store;
     std::vector<StoredTicket> m_tickets;
     QString m_suggestedPeriod;
+    protocol::Game m_game = protocol::Game::original;
 };
 
 // The menu item's text, and the mark it carries while a win is unseen.

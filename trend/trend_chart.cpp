@@ -64,14 +64,14 @@ std::pair<int, int> TrendChart::visibleRows() const {
 }
 
 QRect TrendChart::cellRect(int row, int position, int digit) const {
-    const G geometry(m_options);
+    const G geometry(m_options, m_table.game);
     return QRect(geometry.cellLeft(position, digit) - horizontalScrollBar()->value(),
                  G::headerHeight + row * G::rowHeight - verticalScrollBar()->value(), G::cellWidth,
                  G::rowHeight);
 }
 
 int TrendChart::preferredWidth() const {
-    return G(m_options).width() + verticalScrollBar()->sizeHint().width();
+    return G(m_options, m_table.game).width() + verticalScrollBar()->sizeHint().width();
 }
 
 void TrendChart::updateScrollRanges() {
@@ -149,13 +149,13 @@ bool TrendChart::viewportEvent(QEvent* event) {
 }
 
 QString TrendChart::cellTip(QPoint at) const {
-    const G geometry(m_options);
+    const G geometry(m_options, m_table.game);
     const int x = at.x() + horizontalScrollBar()->value();
     int position = -1;
     int digit = -1;
     for (int p = 0; p < trendPositions && at.x() >= G::labelWidth; ++p) {
         const int left = geometry.blockLeft(p);
-        if (left >= 0 && x >= left && x < left + trendDigits * G::cellWidth) {
+        if (left >= 0 && x >= left && x < left + geometry.blockWidth(p)) {
             position = p;
             digit = (x - left) / G::cellWidth;
         }
@@ -169,7 +169,7 @@ QString TrendChart::cellTip(QPoint at) const {
     const int statisticsTop = viewport()->height() - G::statisticsHeight + G::rowHeight;
     if (at.y() >= statisticsTop) {
         const DigitStatistics& s = m_statistics[p][d];
-        const ChanceRange chance = chanceRange(m_table.rowCount());
+        const ChanceRange chance = chanceRange(m_table.rowCount(), m_table.columns(position));
         return QStringLiteral("%1：出现%2次，机会期望%3次（95%范围%4至%5次）\n"
                               "平均遗漏%6，最大遗漏%7，当前遗漏%8，最大连出%9")
             .arg(cell)
@@ -198,7 +198,7 @@ QString TrendChart::cellTip(QPoint at) const {
 
 QImage TrendChart::renderWhole() {
     m_glyphs.prepare(1.0);
-    const G geometry(m_options);
+    const G geometry(m_options, m_table.game);
     const int fitting = (tallestPicture - G::headerHeight - G::statisticsHeight) / G::rowHeight;
     const int rows = std::min(m_table.rowCount(), fitting);
     const int first = m_table.rowCount() - rows;

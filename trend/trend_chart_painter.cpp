@@ -85,7 +85,7 @@ QColor positionColour(int position) {
     return colours[position];
 }
 
-TrendGeometry::TrendGeometry(const TrendOptions& options) {
+TrendGeometry::TrendGeometry(const TrendOptions& options, protocol::Game game) : m_game(game) {
     int left = 0;
     for (int position = 0; position < trendPositions; ++position) {
         if (!options.positions.test(static_cast<std::size_t>(position))) {
@@ -96,7 +96,7 @@ TrendGeometry::TrendGeometry(const TrendOptions& options) {
             left += blockGap;
         }
         m_blockLeft[static_cast<std::size_t>(position)] = labelWidth + left;
-        left += trendDigits * cellWidth;
+        left += blockWidth(position);
         ++m_visibleCount;
     }
     m_cellsWidth = left;
@@ -147,7 +147,7 @@ void TrendGlyphs::prepare(qreal pixelRatio) {
         return;
     }
     m_pixelRatio = pixelRatio;
-    m_atlas = QPixmap(QSize(cachedNumbers * G::cellWidth, atlasRows * G::rowHeight) * pixelRatio);
+    m_atlas = QPixmap(QSize(atlasColumns * G::cellWidth, atlasRows * G::rowHeight) * pixelRatio);
     m_atlas.setDevicePixelRatio(pixelRatio);
     m_atlas.fill(Qt::transparent);
     paintAtlas();
@@ -165,7 +165,7 @@ void TrendGlyphs::paintAtlas() {
         m_faces->numbers.draw(painter, slot(statisticRow, value), value);
     }
     for (int position = 0; position < trendPositions; ++position) {
-        // A position's ten balls share one disc, drawn once and copied.
+        // A position's balls share one disc, drawn once and copied.
         QImage disc(QSize(G::cellWidth, G::rowHeight) * m_pixelRatio,
                     QImage::Format_ARGB32_Premultiplied);
         disc.setDevicePixelRatio(m_pixelRatio);
@@ -178,13 +178,15 @@ void TrendGlyphs::paintAtlas() {
             discPainter.drawEllipse(
                 QRectF(0, 0, G::cellWidth, G::rowHeight).adjusted(1.5, 1.5, -1.5, -1.5));
         }
-        for (int digit = 0; digit < trendDigits; ++digit) {
-            const QRect ball = slot(ballRow, position * trendDigits + digit);
+        // Fifteen for every position: the atlas serves either game.
+        for (int digit = 0; digit < trendMostNumbers; ++digit) {
+            const QRect ball = slot(ballRow, position * trendMostNumbers + digit);
             painter.drawImage(ball.topLeft(), disc);
             painter.setPen(Qt::white);
             m_faces->labels.draw(painter, ball, digit);
             painter.setPen(positionColour(position));
-            m_faces->labels.draw(painter, slot(headerRow, position * trendDigits + digit), digit);
+            m_faces->labels.draw(painter, slot(headerRow, position * trendMostNumbers + digit),
+                                 digit);
         }
     }
 }
@@ -203,7 +205,12 @@ void TrendGlyphs::draw(QPainter& painter, int left, int top, int row, int index)
 TrendChartPainter::TrendChartPainter(const TrendTable& table, const TrendStatistics& statistics,
                                      const TrendOptions& options, const TrendGlyphs& glyphs)
     : m_table(table), m_statistics(statistics), m_options(options), m_glyphs(glyphs),
-      m_geometry(options), m_chance(chanceRange(table.rowCount())) {}
+      m_geometry(options, table.game), m_chance(chanceRange(table.rowCount())),
+      m_lastChance(chanceRange(table.rowCount(), table.columns(trendPositions - 1))) {}
+
+const ChanceRange& TrendChartPainter::chanceOf(int position) const {
+    return position == trendPositions - 1 ? m_lastChance : m_chance;
+}
 
 void TrendChartPainter::paintHeader(QPainter& painter, int top, int xShift, int width) const {
     painter.fillRect(QRect(0, top, width, G::rowHeight), headerBackground);
@@ -216,9 +223,9 @@ void TrendChartPainter::paintHeader(QPainter& painter, int top, int xShift, int 
         }
         painter.setPen(Qt::white);
         m_glyphs.drawLabel(painter,
-                           QRect(left - xShift, top, trendDigits * G::cellWidth, G::rowHeight),
+                           QRect(left - xShift, top, m_geometry.blockWidth(position), G::rowHeight),
                            positionNames[position], Qt::AlignCenter);
-        for (int digit = 0; digit < trendDigits; ++digit) {
+        for (int digit = 0; digit < m_table.columns(position); ++digit) {
             m_glyphs.drawHeaderDigit(painter, m_geometry.cellLeft(position, digit) - xShift,
                                      top + G::rowHeight, position, digit);
         }
@@ -262,7 +269,7 @@ void TrendChartPainter::paintRowBackgrounds(QPainter& painter, int first, int la
     painter.fillRect(QRect(0, top, width, height), Qt::white);
     for (int position = 0; position < trendPositions; ++position) {
         if (const int left = m_geometry.blockLeft(position); left >= 0 && position % 2 == 1) {
-            painter.fillRect(QRect(left - xShift, top, trendDigits * G::cellWidth, height),
+            painter.fillRect(QRect(left - xShift, top, m_geometry.blockWidth(position), height),
                              blockTint(position));
         }
     }
@@ -291,7 +298,7 @@ void TrendChartPainter::paintCells(QPainter& painter, int first, int last, int r
             if (m_geometry.blockLeft(position) < 0) {
                 continue;
             }
-            for (int digit = 0; digit < trendDigits; ++digit) {
+            for (int digit = 0; digit < m_table.columns(position); ++digit) {
                 const int omission =
                     omissions[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)];
                 const int left = m_geometry.cellLeft(position, digit) - xShift;
@@ -362,12 +369,24 @@ void TrendChartPainter::paintPeriods(QPainter& painter, int first, int last, int
 }
 
 QString TrendChartPainter::chanceCaption() const {
-    return QStringLiteral("共%1期：每个号码在一位上出现次数的机会期望为%2次，95%范围%3至%4次；"
-                          "红色多于、蓝色少于这个范围，冷热号码大多只是机会的起伏。")
+    if (m_table.columns(trendPositions - 1) == trendDigits) {
+        return QStringLiteral("共%1期：每个号码在一位上出现次数的机会期望为%2次，95%范围%3至%4次；"
+                              "红色多于、蓝色少于这个范围，冷热号码大多只是机会的起伏。")
+            .arg(m_table.rowCount())
+            .arg(m_chance.expected, 0, 'f', 1)
+            .arg(m_chance.low)
+            .arg(m_chance.high);
+    }
+    return QStringLiteral("共%1期：每个号码在一位上出现次数的机会期望为%2次，95%范围%3至%4次"
+                          "（第七位0-14：%5次，%6至%7次）；红色多于、蓝色少于这个范围，"
+                          "冷热号码大多只是机会的起伏。")
         .arg(m_table.rowCount())
         .arg(m_chance.expected, 0, 'f', 1)
         .arg(m_chance.low)
-        .arg(m_chance.high);
+        .arg(m_chance.high)
+        .arg(m_lastChance.expected, 0, 'f', 1)
+        .arg(m_lastChance.low)
+        .arg(m_lastChance.high);
 }
 
 void TrendChartPainter::paintStatistics(QPainter& painter, int top, int xShift, int width) const {
@@ -388,7 +407,8 @@ void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top,
         if (m_geometry.blockLeft(position) < 0) {
             continue;
         }
-        for (int digit = 0; digit < trendDigits; ++digit) {
+        const ChanceRange& chance = chanceOf(position);
+        for (int digit = 0; digit < m_table.columns(position); ++digit) {
             const DigitStatistics& s =
                 m_statistics[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)];
             const int values[G::statisticRows] = {s.occurrences,
@@ -397,8 +417,8 @@ void TrendChartPainter::paintStatisticRow(QPainter& painter, int index, int top,
             const QRect cell(m_geometry.cellLeft(position, digit) - xShift, top, G::cellWidth,
                              G::rowHeight);
             const int value = values[index];
-            if (index == 0 && m_table.rowCount() > 0 && !m_chance.holds(value)) {
-                const QColor mark = value > m_chance.high ? aboveChance : belowChance;
+            if (index == 0 && m_table.rowCount() > 0 && !chance.holds(value)) {
+                const QColor mark = value > chance.high ? aboveChance : belowChance;
                 painter.fillRect(cell.adjusted(1, 1, -1, -1), mark.lighter(185));
                 painter.setPen(mark);
                 m_glyphs.labelFace().draw(painter, cell, value);

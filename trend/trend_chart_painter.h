@@ -12,6 +12,7 @@
 #include <QStaticText>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <memory>
@@ -46,10 +47,15 @@ public:
     static constexpr int statisticRows = 5;
     static constexpr int statisticsHeight = (statisticRows + 1) * rowHeight; // caption + rows
 
-    explicit TrendGeometry(const TrendOptions& options);
+    explicit TrendGeometry(const TrendOptions& options,
+                           protocol::Game game = protocol::Game::original);
 
-    // Left edge of a position's block of ten cells, from the chart's left edge; -1 when hidden.
+    // Left edge of a position's block of ten cells (fifteen for the current game's last), from
+    // the chart's left edge; -1 when hidden.
     int blockLeft(int position) const { return m_blockLeft[static_cast<std::size_t>(position)]; }
+    int blockWidth(int position) const {
+        return protocol::numberCount(m_game, position) * cellWidth;
+    }
     int cellLeft(int position, int digit) const { return blockLeft(position) + digit * cellWidth; }
     // Width of everything right of the label column.
     int cellsWidth() const { return m_cellsWidth; }
@@ -58,6 +64,7 @@ public:
 
 private:
     std::array<int, trendPositions> m_blockLeft{};
+    protocol::Game m_game;
     int m_cellsWidth = 0;
     int m_visibleCount = 0;
 };
@@ -84,10 +91,10 @@ public:
         draw(painter, left, top, statisticRow, value);
     }
     void drawBall(QPainter& painter, int left, int top, int position, int digit) const {
-        draw(painter, left, top, ballRow, position * trendDigits + digit);
+        draw(painter, left, top, ballRow, position * trendMostNumbers + digit);
     }
     void drawHeaderDigit(QPainter& painter, int left, int top, int position, int digit) const {
-        draw(painter, left, top, headerRow, position * trendDigits + digit);
+        draw(painter, left, top, headerRow, position * trendMostNumbers + digit);
     }
 
     // `text` in the painter's font and pen, centred vertically in `box` and horizontally as
@@ -105,6 +112,8 @@ private:
     static constexpr int ballRow = 2;
     static constexpr int headerRow = 3;
     static constexpr int atlasRows = 4;
+    // Cells in an atlas row: the cached numbers, or every position's fifteen balls.
+    static constexpr int atlasColumns = std::max(cachedNumbers, trendPositions * trendMostNumbers);
 
     struct Faces;
     static QRect slot(int row, int index);
@@ -136,8 +145,11 @@ public:
     // The statistics caption and rows from `top`.
     void paintStatistics(QPainter& painter, int top, int xShift, int width) const;
 
-    // The caption over the statistics: the chance expectation and its 95% range.
+    // The caption over the statistics: the chance expectation and its 95% range, and the
+    // current game's last position's beside it.
     QString chanceCaption() const;
+    // The chance range of one position's numbers over the table's draws.
+    const ChanceRange& chanceOf(int position) const;
 
 private:
     void paintRowBackgrounds(QPainter& painter, int first, int last, int rowZeroTop, int xShift,
@@ -153,6 +165,7 @@ private:
     const TrendGlyphs& m_glyphs;
     TrendGeometry m_geometry;
     ChanceRange m_chance;
+    ChanceRange m_lastChance; // the last position's: 1/15 in the current game
 };
 
 } // namespace velmora

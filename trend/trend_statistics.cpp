@@ -14,7 +14,8 @@ TrendStatistics trendStatistics(const TrendTable& table) {
     TrendStatistics statistics{};
     const int rows = table.rowCount();
     for (std::size_t position = 0; position < trendPositions; ++position) {
-        for (std::size_t digit = 0; digit < trendDigits; ++digit) {
+        const auto columns = static_cast<std::size_t>(table.columns(static_cast<int>(position)));
+        for (std::size_t digit = 0; digit < columns; ++digit) {
             DigitStatistics& s = statistics[position][digit];
             int run = 0;
             for (int row = 0; row < rows; ++row) {
@@ -37,6 +38,10 @@ TrendStatistics trendStatistics(const TrendTable& table) {
 
 ChanceRange chanceRange(int draws) {
     return chanceRange95(draws, digitChance);
+}
+
+ChanceRange chanceRange(int draws, int columns) {
+    return columns == trendDigits ? chanceRange(draws) : chanceRange95(draws, 1.0 / columns);
 }
 
 } // namespace velmora

@@ -16,10 +16,13 @@ struct DigitStatistics {
     int maxRun = 0;          // 最大连出: the most draws in a row it came
 };
 
-using TrendStatistics = std::array<std::array<DigitStatistics, trendDigits>, trendPositions>;
+// [position][number]; numbers past a position's range stay empty.
+using TrendStatistics = std::array<std::array<DigitStatistics, trendMostNumbers>, trendPositions>;
 
 TrendStatistics trendStatistics(const TrendTable& table);
 // The exact 95% range of a fair digit's count over `draws`: the binomial (draws, 1/10).
 ChanceRange chanceRange(int draws);
+// The same for a position of `columns` numbers: the binomial (draws, 1/columns).
+ChanceRange chanceRange(int draws, int columns);
 
 } // namespace velmora

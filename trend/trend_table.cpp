@@ -1,5 +1,7 @@
 #include "trend/trend_table.h"
 
+#include "tickets/game_numbers.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -39,14 +41,37 @@ std::vector<TrendDraw> chronologicalDraws(const std::vector<Text>& periods,
     return draws;
 }
 
-TrendTable buildTrendTable(std::vector<TrendDraw> draws) {
+std::vector<TrendDraw> chronologicalDraws(const std::vector<Text>& periods,
+                                          const std::vector<Text>& digits, protocol::Game game) {
+    if (game == protocol::Game::original) {
+        return chronologicalDraws(periods, digits);
+    }
+    const std::size_t count = std::min(periods.size(), digits.size());
+    std::vector<TrendDraw> draws;
+    draws.reserve(count);
+    for (std::size_t i = count; i-- > 0;) {
+        if (const auto codes = tickets::drawCodes(game, digits[i])) {
+            TrendDraw draw{periods[i], {}};
+            for (std::size_t position = 0; position < trendPositions; ++position) {
+                draw.digits[position] =
+                    static_cast<std::uint8_t>(tickets::numberOfCode((*codes)[position]));
+            }
+            draws.push_back(std::move(draw));
+        }
+    }
+    return draws;
+}
+
+TrendTable buildTrendTable(std::vector<TrendDraw> draws, protocol::Game game) {
     TrendTable table;
+    table.game = game;
     table.omissions.reserve(draws.size());
     OmissionRow current{};
     constexpr auto ceiling = std::numeric_limits<std::uint16_t>::max();
     for (const TrendDraw& draw : draws) {
         for (std::size_t position = 0; position < trendPositions; ++position) {
-            for (std::size_t digit = 0; digit < trendDigits; ++digit) {
+            const auto columns = static_cast<std::size_t>(table.columns(static_cast<int>(position)));
+            for (std::size_t digit = 0; digit < columns; ++digit) {
                 std::uint16_t& omission = current[position][digit];
                 omission = digit == draw.digits[position]
                                ? 0

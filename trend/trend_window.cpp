@@ -115,6 +115,30 @@ void TrendWindow::createControls() {
     resize(width, height);
 }
 
+// The current game's chart is five columns wider: the window grows to show it whole, as far as
+// the screen allows, and never shrinks a width the member chose.
+void TrendWindow::widenToChart() {
+    const QMargins margins = layout()->contentsMargins();
+    int width = m_chart->preferredWidth() + margins.left() + margins.right();
+    if (const QScreen* screen = this->screen()) {
+        width = std::min(width, screen->availableGeometry().width());
+    }
+    if (width > this->width()) {
+        resize(width, height());
+    }
+}
+
+void TrendWindow::setGame(protocol::Game game) {
+    if (game == m_game) {
+        return;
+    }
+    m_game = game;
+    m_stale = true;
+    if (isVisible()) {
+        chartDraws();
+    }
+}
+
 void TrendWindow::setProductName(const Text& productName) {
     setWindowTitle(toQString(productName) + QStringLiteral("_号码走势"));
 }
@@ -147,7 +171,8 @@ void TrendWindow::closeEvent(QCloseEvent* event) {
 
 void TrendWindow::chartDraws() {
     m_stale = false;
-    m_chart->setTable(buildTrendTable(chronologicalDraws(m_periods, m_digits)));
+    m_chart->setTable(buildTrendTable(chronologicalDraws(m_periods, m_digits, m_game), m_game));
+    widenToChart();
     m_chart->scrollToNewest();
     showSummary();
 }

@@ -5,6 +5,7 @@
 #include "app/app_environment.h"
 #include "net/encoding.h"
 #include "platform/dialogs.h"
+#include "protocol/game.h"
 
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
     // The draws as the main window holds them, newest first. While the window is hidden they
     // are only kept, and charted when it is next shown.
     void setDraws(const std::vector<Text>& periods, const std::vector<Text>& digits);
+    // The game the draws are of: the current game's last position gets fifteen columns and its
+    // own chance. The draws given next are read as this game's.
+    void setGame(protocol::Game game);
 
     TrendChart* chart() const { return m_chart; }
 
@@ -47,6 +51,7 @@ private:
     void chartDraws();
     void applyOptions();
     void showSummary();
+    void widenToChart();
     QString suggestedPath(const QString& suffix) const;
 
     const AppEnvironment m_environment;
@@ -54,6 +59,7 @@ private:
     std::vector<Text> m_periods;
     std::vector<Text> m_digits;
     bool m_stale = false;
+    protocol::Game m_game = protocol::Game::original;
 
     TrendChart* m_chart = nullptr;
     QLabel* m_summary = nullptr;

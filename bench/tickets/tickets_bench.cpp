@@ -8,7 +8,9 @@
 // All tickets are for the drawn period, the worst case: each one is counted. Count and
 // enumerate run on two sets: the mixed tickets (/0), and the same tickets with the drawn digit
 // put into every position (/1), so that no ticket is passed over early. The last pair counts
-// one 复式 of all ten digits in every position (10,000,000 bets) both ways.
+// one 复式 of all ten digits in every position (10,000,000 bets) both ways. Count (/2) and check
+// (/1) have a case of the current game beside: the same tickets with a last position of 0-14,
+// against a draw whose last number is 12.
 #include "tickets/ticket_check.h"
 #include "tickets/ticket_store.h"
 
@@ -29,16 +31,21 @@ namespace fs = std::filesystem;
 
 constexpr int ticketCount = 10'000;
 const Draw newDraw{"25029", "3416973"};
+const Draw newCurrentDraw{"25029", "34169712"};
+const std::string currentDrawCodes = "341697<";
 
 // Seven in ten single bets; the rest 复式 of two to four digits at some positions.
-std::vector<Ticket> mixedTickets() {
+std::vector<Ticket> mixedTickets(protocol::Game game = protocol::Game::original) {
     std::mt19937 random(14);
     std::vector<Ticket> tickets;
     for (int i = 0; i < ticketCount; ++i) {
-        Ticket ticket{newDraw.period, {}, 1 + static_cast<int>(random() % 5)};
+        Ticket ticket{newDraw.period, {}, 1 + static_cast<int>(random() % 5), game};
         const bool multiple = random() % 10 >= 7;
         for (std::string& group : ticket.numbers) {
-            std::string all = "0123456789";
+            const bool last = &group == &ticket.numbers.back();
+            // The current game's last position: 0-14, coded past '9'.
+            std::string all = game == protocol::Game::current && last ? "0123456789:;<=>"
+                                                                        : "0123456789";
             std::shuffle(all.begin(), all.end(), random);
             const std::size_t size = multiple && random() % 2 == 0 ? 2 + random() % 3 : 1;
             group = all.substr(0, size);
@@ -51,11 +58,11 @@ std::vector<Ticket> mixedTickets() {
 
 class StoredTickets {
 public:
-    StoredTickets() {
+    explicit StoredTickets(protocol::Game game = protocol::Game::original) {
         std::string pattern = (fs::temp_directory_path() / "velmora-tickets-bench-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data());
         m_store = std::make_unique<TicketStore>(m_folder / "tickets.db");
-        if (!m_store->addAll(mixedTickets())) {
+        if (!m_store->addAll(mixedTickets(game))) {
             std::abort();
         }
         m_tickets = m_store->loadAll();
@@ -79,6 +86,11 @@ StoredTickets& stored() {
     return tickets;
 }
 
+StoredTickets& storedCurrent() {
+    static StoredTickets tickets(protocol::Game::current);
+    return tickets;
+}
+
 // The stored tickets with the drawn digit in every position: every bet pattern can win.
 const std::vector<StoredTicket>& hittingTickets() {
     static const std::vector<StoredTicket> tickets = [] {
@@ -97,27 +109,42 @@ const std::vector<StoredTicket>& hittingTickets() {
 }
 
 const std::vector<StoredTicket>& ticketSet(const benchmark::State& state) {
-    return state.range(0) == 0 ? stored().tickets() : hittingTickets();
+    switch (state.range(0)) {
+    case 0:
+        return stored().tickets();
+    case 1:
+        return hittingTickets();
+    default:
+        return storedCurrent().tickets();
+    }
 }
 
 void BM_CountPrizes(benchmark::State& state) {
     const auto& tickets = ticketSet(state);
+    const bool current = state.range(0) == 2;
     for (auto _ : state) {
         std::int64_t won = 0;
         for (const StoredTicket& ticket : tickets) {
-            won += countPrizes(ticket.ticket.numbers, newDraw.digits).fixedYuan();
+            won += current ? countPrizes(protocol::Game::current, ticket.ticket.numbers,
+                                         currentDrawCodes)
+                                 .fixedYuan()
+                           : countPrizes(ticket.ticket.numbers, newDraw.digits).fixedYuan();
         }
         benchmark::DoNotOptimize(won);
     }
 }
 
 void BM_CheckNewDraw(benchmark::State& state) {
+    const bool current = state.range(0) == 1;
+    StoredTickets& set = current ? storedCurrent() : stored();
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<StoredTicket> tickets = stored().tickets();
+        std::vector<StoredTicket> tickets = set.tickets();
         state.ResumeTiming();
-        const CheckOutcome outcome = checkTickets(tickets, {newDraw});
-        if (!stored().store().recordCheck(outcome)) {
+        const CheckOutcome outcome =
+            current ? checkTickets(tickets, {newCurrentDraw}, protocol::Game::current)
+                    : checkTickets(tickets, {newDraw});
+        if (!set.store().recordCheck(outcome)) {
             state.SkipWithError("the check was not recorded");
         }
         benchmark::DoNotOptimize(outcome.newlyWon.data());
@@ -179,8 +206,8 @@ void BM_EnumerateTenDigitsEverywhere(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CountPrizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckNewDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountPrizes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckNewDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnumerateBets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountTenDigitsEverywhere)->Unit(benchmark::kMicrosecond);

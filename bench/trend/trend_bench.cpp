@@ -6,6 +6,8 @@
 //   - later openings, each after a refetch of the library;
 //   - one full repaint of the chart while scrolling;
 //   - resident memory the first opening adds.
+// The current game has its case beside: the first opening of a window built then on the same
+// number of the current game's draws (fifteen columns in the last position), and its repaint.
 // The offscreen platform is used unless QT_QPA_PLATFORM says otherwise.
 #include "lottery/lottery_panel.h"
 #include "trend/trend_chart.h"
@@ -40,6 +42,7 @@ constexpr int libraryDraws = 470;
 const QString firstOpeningSwitch = QStringLiteral("--first-opening");
 const QString fromMenu = QStringLiteral("menu");
 const QString builtThen = QStringLiteral("built");
+const QString currentGame = QStringLiteral("current");
 
 // A three-year library as the service's past-draw reply lists it: newest first.
 std::string libraryReply() {
@@ -54,6 +57,40 @@ std::string libraryReply() {
         reply += "|";
     }
     return reply;
+}
+
+// The current game's library of as many draws, newest first, as the main window lists them:
+// six digits and the last number 0-14 run together.
+struct DrawList {
+    std::vector<std::string> periods;
+    std::vector<std::string> digits;
+};
+
+DrawList currentLibrary() {
+    std::mt19937 random(20'241'016);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> last(0, 14);
+    DrawList list;
+    for (int i = libraryDraws; i-- > 0;) {
+        list.periods.push_back(std::to_string(23'001 + (i / 152) * 1000 + i % 152));
+        std::string numbers;
+        for (int position = 0; position < 6; ++position) {
+            numbers += static_cast<char>('0' + digit(random));
+        }
+        list.digits.push_back(numbers + std::to_string(last(random)));
+    }
+    return list;
+}
+
+// A trend window of the current game's library, built on `owner` and shown.
+std::unique_ptr<velmora::TrendWindow> currentTrendWindow(velmora::MainWindow& owner,
+                                                         const velmora::AppEnvironment& environment) {
+    static const DrawList library = currentLibrary();
+    auto window = std::make_unique<velmora::TrendWindow>(owner, environment, owner.dialogs());
+    window->setGame(velmora::protocol::Game::current);
+    window->setDraws(library.periods, library.digits);
+    window->show();
+    return window;
 }
 
 // Resident memory in MiB: all of it, and the private part (the heap and other anonymous
@@ -229,6 +266,11 @@ struct FirstOpening {
 // Not inlined, so a profiler can single it out (callgrind --toggle-collect=*openTrendFirstTime*).
 [[gnu::noinline]] Timing openTrendFirstTime(Program& program, const QString& how,
                                             std::unique_ptr<velmora::TrendWindow>& built) {
+    if (how == currentGame) {
+        return timeOpenAndPaint(
+            [&] { built = currentTrendWindow(program.window(), program.environment()); },
+            isChartViewport);
+    }
     if (how != builtThen) {
         return timeOpenAndPaint([&] { program.trendItem()->trigger(); }, isChartViewport);
     }
@@ -317,9 +359,11 @@ int main(int argc, char** argv) {
     // First openings, each in its own process, the two ways taken in turn.
     std::vector<FirstOpening> menuOpenings;
     std::vector<FirstOpening> builtOpenings;
+    std::vector<FirstOpening> currentOpenings;
     for (int i = 0; i < processes; ++i) {
         menuOpenings.push_back(firstOpeningInNewProcess(fromMenu));
         builtOpenings.push_back(firstOpeningInNewProcess(builtThen));
+        currentOpenings.push_back(firstOpeningInNewProcess(currentGame));
     }
 
     const std::string reply = libraryReply();
@@ -370,6 +414,18 @@ int main(int argc, char** argv) {
     const Timing bareRepaint = repaintTimes(
         bare, [](int) {}, repaints);
     const auto [first, last] = chart.visibleRows();
+    trend.close();
+    settle();
+
+    // The same repaints of the current game's chart, five columns wider.
+    const auto current = currentTrendWindow(program.window(), program.environment());
+    settle();
+    velmora::TrendChart& currentChart = *current->chart();
+    QScrollBar* currentVertical = currentChart.verticalScrollBar();
+    const Timing currentRepaint = repaintTimes(
+        *currentChart.viewport(),
+        [&](int i) { currentVertical->setValue(currentVertical->maximum() - (i % 200) * 7); },
+        repaints);
 
     std::printf("trend window, %d draws, %s platform, window %dx%d, %d rows in view\n",
                 chart.table().rowCount(), qPrintable(QGuiApplication::platformName()),
@@ -385,12 +441,16 @@ int main(int argc, char** argv) {
     };
     firstLines("menu", menuOpenings);
     firstLines("built then", builtOpenings);
+    firstLines("current game", currentOpenings);
     std::snprintf(what, sizeof what, "opening after a refetch, ms (%d runs)", runs);
     printLine(what, median(trendOpen), median(bareOpen), "");
     printLine("  of it on the CPU, ms", median(trendOpenCpu), median(bareOpenCpu), "");
     std::snprintf(what, sizeof what, "full repaint while scrolling, ms (%d)", repaints);
     printLine(what, chartRepaint.wallMs, bareRepaint.wallMs, "< 4 ms");
     printLine("  of it on the CPU, ms", chartRepaint.cpuMs, bareRepaint.cpuMs, "");
+    std::snprintf(what, sizeof what, "  the current game's chart (%dx%d), ms",
+                  currentChart.viewport()->width(), currentChart.viewport()->height());
+    printLine(what, currentRepaint.wallMs, bareRepaint.wallMs, "< 4 ms");
     const auto memoryLines = [&](const char* how, const std::vector<FirstOpening>& openings) {
         std::vector<double> trendTotal;
         std::vector<double> bareTotal;
@@ -408,5 +468,6 @@ int main(int argc, char** argv) {
     };
     memoryLines("menu", menuOpenings);
     memoryLines("built then", builtOpenings);
+    memoryLines("current game", currentOpenings);
     return 0;
 }

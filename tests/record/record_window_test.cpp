@@ -3,6 +3,8 @@
 #include "lottery/lottery_window_fixture.h"
 
 #include "net/qt_text.h"
+#include "protocol/recommendation_text.h"
+#include "protocol/v2_messages.h"
 #include "record/commitment.h"
 #include "record/record_plot.h"
 #include "record/record_window.h"
@@ -277,6 +279,44 @@ std::string resultsFile(const std::filesystem::path& folder, const std::string& 
     const auto path = folder / name;
     std::ofstream(path) << "开奖时间,期号,中奖号码\n" << lines;
     return path.string();
+}
+
+// The current game's record through version 2: its two-digit last numbers shown whole; checked
+// against no commitment, since those kept are the original game's.
+TEST_F(RecordWindowTest, TheCurrentGamesRecordComesThroughVersionTwo) {
+    const std::string path = "/v2/games/current/record";
+    record().setGame(protocol::Game::current);
+    record().showRecord(1);
+    EXPECT_EQ(status(), QStringLiteral("该服务不提供现行七星彩的预测战绩。"));
+    EXPECT_TRUE(main.dialogs->boxes.empty());
+
+    protocol::Advice advice;
+    for (std::size_t p = 0; p < 7; ++p) {
+        advice.positions[p].selected = p == 6 ? 12 : static_cast<int>(p);
+        for (auto& level : advice.positions[p].levels) {
+            level = {7, 8};
+        }
+    }
+    advice.combined.push_back({0, 1, 2, 3, 4, 5, 12});
+    protocol::RecordReply reply;
+    reply.game = protocol::Game::current;
+    reply.library = 1;
+    reply.entries.push_back({"25029", "2025-03-11T20:30:00+08:00",
+                             protocol::canonicalRecommendationText(protocol::Game::current, advice),
+                             std::string(32, 'c'), {0, 1, 2, 9, 9, 9, 12}});
+    server.answer(path, testing::ScriptedReply{protocol::writeRecordReply(reply),
+                                               std::string(protocol::jsonContentType)});
+    record().refreshRecord();
+    ASSERT_EQ(table()->rowCount(), 1);
+    EXPECT_EQ(tableText(0, 0), QStringLiteral("25029"));
+    EXPECT_EQ(tableText(0, 2), QStringLiteral("未收到承诺"));
+    EXPECT_EQ(tableText(0, 3), QStringLiteral("0 1 2 3 4 5 12"));
+    EXPECT_EQ(tableText(0, 4), QStringLiteral("0 1 2 9 9 9 12 *"));
+    EXPECT_EQ(tableText(0, 5), QStringLiteral("●●●○○○●"));
+    const auto asked = server.requestsTo(path);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().target, path + "?library=1&count=200");
+    EXPECT_TRUE(server.requestsTo(recordPath).empty());
 }
 
 TEST(RecordAgainstTheService, TheRevealedPredictionMatchesTheCommitmentServedBeforeIt) {

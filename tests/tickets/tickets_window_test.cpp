@@ -418,3 +418,49 @@ TEST_F(TicketsWindowTest, AnnouncingManyWinsNeverWidensTheWindow) {
 
 } // namespace
 } // namespace velmora::tickets
+
+namespace velmora::tickets {
+namespace {
+
+// The current game's tickets beside the original's: each game shows its own, reads its own
+// numbers and pays by its own table.
+TEST_F(TicketsWindowTest, TheCurrentGameShowsEntersAndChecksItsOwnTickets) {
+    fetchDraws("25028*3416973*x");
+    enter(QStringLiteral("25029"), single);
+    c().save->click();
+    ASSERT_EQ(c().list->rowCount(), 1);
+
+    tickets().setGame(protocol::Game::current);
+    EXPECT_EQ(c().list->rowCount(), 0);
+    // Run together "15" is 1 and 5; separated, 15 is past the last number.
+    enter(QStringLiteral("25029"), {"1", "2", "3", "4", "5", "6", "15,"});
+    c().save->click();
+    EXPECT_EQ(c().entryHint->text(),
+              QStringLiteral("第7位的号码只能是0到14，两位数的号码之间用逗号分开，如1,10,14"));
+    enter(QStringLiteral("25029"), {"1", "2", "3", "4", "5", "6", ""});
+    QTest::keyClicks(c().positions[6], QStringLiteral("3,12"));
+    EXPECT_EQ(c().betsAndCost->text(), QStringLiteral("共 2 注 × 1 倍，金额 4 元"));
+    c().save->click();
+    ASSERT_EQ(tickets().tickets().size(), 2u);
+    EXPECT_EQ(tickets().tickets().back().ticket.game, protocol::Game::current);
+    ASSERT_EQ(c().list->rowCount(), 1);
+    EXPECT_EQ(listCell(0, numbersColumn), QStringLiteral("1 | 2 | 3 | 4 | 5 | 6 | 3,12"));
+
+    // The current game's draws, as the main window lists them for it.
+    state->drawPeriods = {"25029"};
+    state->drawDigits = {"12345612"};
+    tickets().checkListedDraws();
+    EXPECT_EQ(listCell(0, drawColumn), QStringLiteral("1 2 3 4 5 6 12"));
+    EXPECT_EQ(listCell(0, prizesColumn), QStringLiteral("一等奖1注 二等奖1注"));
+    EXPECT_TRUE(c().chance->text().contains(QStringLiteral("每注2元期望 0.53577 元")))
+        << c().chance->text().toStdString();
+
+    // Back in the original game its ticket was not checked against the current game's draw.
+    tickets().setGame(protocol::Game::original);
+    ASSERT_EQ(c().list->rowCount(), 1);
+    EXPECT_EQ(listCell(0, prizesColumn), QStringLiteral("未开奖"));
+    EXPECT_EQ(listCell(0, numbersColumn), QStringLiteral("1 | 2 | 3 | 4 | 5 | 6 | 7"));
+}
+
+} // namespace
+} // namespace velmora::tickets

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace velmora {
@@ -69,9 +71,13 @@ TEST_P(OmissionTest, CountsDrawsSinceTheDigitLastCame) {
     const OmissionCase& c = GetParam();
     const TrendTable table = buildTrendTable(chronologicalDraws(historyPeriods, historyDigits));
     ASSERT_EQ(table.rowCount(), 5);
-    EXPECT_EQ(
-        table.omissions[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.position)],
-        c.omissions);
+    const auto& row =
+        table.omissions[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.position)];
+    std::array<std::uint16_t, trendDigits> digits{};
+    std::copy_n(row.begin(), trendDigits, digits.begin());
+    EXPECT_EQ(digits, c.omissions);
+    // The columns only the current game's last position has stay empty.
+    EXPECT_TRUE(std::all_of(row.begin() + trendDigits, row.end(), [](auto n) { return n == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -338,3 +338,49 @@ TEST_F(TrendWindowTest, APictureThatCannotBeWrittenWholeLeavesTheEarlierFileAsIt
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The current game's draws: the last position gets fifteen columns, and a ball at 12 lies in
+// the thirteenth of them.
+TEST_F(TrendWindowTest, TheCurrentGameChartsFifteenColumnsForTheLastPosition) {
+    trend().setGame(protocol::Game::current);
+    trend().setDraws({"25003", "25002", "25001"}, {"99999912", "0 0 0 0 0 0 14", "1234560"});
+    openFromMenu();
+    const TrendTable& table = chart().table();
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.game, protocol::Game::current);
+    const TrendGeometry geometry(chart().options(), protocol::Game::current);
+    EXPECT_EQ(geometry.blockWidth(6), 15 * TrendGeometry::cellWidth);
+    EXPECT_EQ(geometry.width(), TrendGeometry(chart().options()).width() +
+                                    5 * TrendGeometry::cellWidth);
+
+    const QImage picture = chart().renderWhole();
+    EXPECT_EQ(picture.width(), geometry.width());
+    // A ball colours a good part of its cell; an omission count, grey on white, none of it.
+    const auto ballAt = [&](int row, int number) {
+        int coloured = 0;
+        const int top = TrendGeometry::headerHeight + row * TrendGeometry::rowHeight;
+        for (int y = top; y < top + TrendGeometry::rowHeight; ++y) {
+            for (int x = geometry.cellLeft(6, number);
+                 x < geometry.cellLeft(6, number) + TrendGeometry::cellWidth; ++x) {
+                coloured += sameColour(picture.pixelColor(x, y), positionColour(6)) ? 1 : 0;
+            }
+        }
+        return coloured > TrendGeometry::cellWidth * TrendGeometry::rowHeight / 6;
+    };
+    EXPECT_TRUE(ballAt(2, 12));
+    EXPECT_TRUE(ballAt(1, 14));
+    EXPECT_FALSE(ballAt(2, 11));
+    EXPECT_FALSE(ballAt(1, 12));
+
+    // Back in the original game the same window charts ten columns again.
+    trend().setGame(protocol::Game::original);
+    trend().setDraws(testing::historyPeriods, testing::historyDigits);
+    EXPECT_EQ(chart().table().columns(6), 10);
+    EXPECT_EQ(chart().table().rowCount(), 5);
+}
+
+} // namespace
+} // namespace velmora
