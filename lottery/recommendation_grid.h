@@ -47,6 +47,10 @@ public:
     // Field k of position record n goes to cell (n + 1, k + 1); what lies beyond the grid is left
     // out.
     void showPositions(const std::vector<TextList>& positions, PaintPump& pump);
+    // A data cell whose text is wider than its column (the current game's last position, whose
+    // levels hold up to four numbers of two digits) gets a smaller face of the same kind until it
+    // fits; every other data cell has the grid's face.
+    void fitWideCells();
 
 private:
     void applyDesign();
