@@ -106,6 +106,8 @@ private:
     bool gameRecommendation();
     bool gameLastResult();
     int chosenLibrary() const;
+    // Spaces the numbers of the grid, the labels and the list for the game shown.
+    void fitNumbers();
 
     AppContext& m_context;
     const MainWindowControls& m_controls;

@@ -16,6 +16,7 @@
 #include "ui/main/main_window_controls.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +30,23 @@ using protocol::Game;
 const QString recommendCaption = QStringLiteral("推 荐 号 码");
 const QString fetchingDrawsCaption = QStringLiteral("往期号获取中,请稍等...");
 const QString noRecommendation = QStringLiteral("未 推 荐");
+
+// Extra pixels between the numbers of a current-game text: at the window's faces a plain space
+// is too narrow to keep "10 7 11" from reading as one number.
+qreal numberSpacing(const QFont& font, Game game) {
+    // QFontInfo: a face given in points has no pixel size of its own.
+    return game == Game::current ? QFontInfo(font).pixelSize() / 3 : 0;
+}
+
+int gridNumberSpacing(Game game) {
+    return game == Game::current ? RecommendationGrid::fontPixelHeight / 3 : 0;
+}
+
+void spaceNumbers(QWidget* widget, Game game) {
+    QFont font = widget->font();
+    font.setWordSpacing(numberSpacing(font, game));
+    widget->setFont(font);
+}
 
 } // namespace
 
@@ -57,11 +75,22 @@ bool LotteryPanel::startCurrentGame() {
         return true;
     }
     emit gameShown(Game::current);
+    fitNumbers();
     if (!gameDraws(1)) {
         return false;
     }
     gameLibrarySelectorItems();
     return gameLastResult();
+}
+
+void LotteryPanel::fitNumbers() {
+    const Game game = m_context.state().game;
+    const MainWindowControls& c = controls();
+    for (QWidget* widget : std::initializer_list<QWidget*>{c.selectedLine, c.combined1, c.combined2,
+                                                           c.pastDrawList}) {
+        spaceNumbers(widget, game);
+    }
+    m_grid.fitCellTexts(gridNumberSpacing(game));
 }
 
 bool LotteryPanel::askForVersionTwo(bool& served) {
@@ -89,7 +118,7 @@ void LotteryPanel::fallBackToOriginalGame() {
     c.gameNotice->setText(noCurrentGameNotice());
     c.gameNotice->show();
     c.lastResultView->navigate(toQString(urls::lastResultPage(m_context.environment().homeHost)));
-    m_grid.fitWideCells();
+    fitNumbers();
     emit gameShown(Game::original);
 }
 
@@ -112,7 +141,7 @@ bool LotteryPanel::switchGame(Game game) {
     state.game = game;
     c.gameNotice->hide();
     resetGridNow();
-    m_grid.fitWideCells();
+    fitNumbers();
     c.selectedLine->setText(noRecommendation);
     c.combined1->setText(noRecommendation);
     c.combined2->setText(noRecommendation);
@@ -215,7 +244,7 @@ bool LotteryPanel::showGameRecommendation(const Bytes& replyBody) {
         return false;
     }
     applyRecommendation(gameRecommendationTexts(*reply.value));
-    m_grid.fitWideCells();
+    m_grid.fitCellTexts(gridNumberSpacing(Game::current));
     return true;
 }
 

@@ -128,10 +128,11 @@ void RecommendationGrid::showPlaceholders(PaintPump& pump) {
     fillData(QStringLiteral("未推荐"), &pump);
 }
 
-void RecommendationGrid::fitWideCells() {
+void RecommendationGrid::fitCellTexts(int wordSpacing) {
     constexpr int room = columnWidth - 6; // the grid line and a little air on each side
     constexpr int smallestPixelHeight = 9;
-    const QFont standard = gridFont();
+    QFont standard = gridFont();
+    standard.setWordSpacing(wordSpacing);
     for (int row = 1; row < rows; ++row) {
         for (int column = 1; column < columns; ++column) {
             QTableWidgetItem& item = cell(row, column);

@@ -47,10 +47,11 @@ public:
     // Field k of position record n goes to cell (n + 1, k + 1); what lies beyond the grid is left
     // out.
     void showPositions(const std::vector<TextList>& positions, PaintPump& pump);
-    // A data cell whose text is wider than its column (the current game's last position, whose
-    // levels hold up to four numbers of two digits) gets a smaller face of the same kind until it
-    // fits; every other data cell has the grid's face.
-    void fitWideCells();
+    // Every data cell gets the grid's face with `wordSpacing` extra pixels between numbers (so
+    // that "10 7 11" never reads as one number), and a smaller one of the same kind where the
+    // text is wider than its column (the current game's last position, whose levels hold up to
+    // four numbers of two digits). 0 gives the original look.
+    void fitCellTexts(int wordSpacing);
 
 private:
     void applyDesign();

@@ -164,7 +164,10 @@ TEST_F(CurrentGameWindow, RecommendationFillsGridAndLabelsWithNumbersThatFit) {
     // Only what does not fit is drawn smaller.
     EXPECT_EQ(grid->item(1, 5)->font().pixelSize(), RecommendationGrid::fontPixelHeight);
     EXPECT_LT(grid->item(7, 5)->font().pixelSize(), RecommendationGrid::fontPixelHeight);
+    // Numbers stand apart: a gap between two of them is wider than a plain space of the face.
+    EXPECT_GT(grid->item(7, 2)->font().wordSpacing(), 0);
     for (QLabel* label : {main.controls().selectedLine, main.controls().combined1}) {
+        EXPECT_GT(label->font().wordSpacing(), 0) << label->objectName().toStdString();
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
             << label->objectName().toStdString();
     }
@@ -269,6 +272,9 @@ TEST(GameChoice, IsRememberedAcrossARestart) {
               std::vector<std::string>{"/soft/qelvarin/php/index.php?zh=&mm=1&sc="});
     EXPECT_EQ(second.listLines().size(), 2);
     EXPECT_EQ(second.cell(7, 5), QStringLiteral("未推荐"));
+    // The original look again: no extra space between numbers.
+    EXPECT_EQ(second.controls().recommendationGrid->item(7, 5)->font().wordSpacing(), 0);
+    EXPECT_EQ(second.controls().selectedLine->font().wordSpacing(), 0);
     EXPECT_EQ(rememberedGame(config.file()), Game::original);
 }
 
