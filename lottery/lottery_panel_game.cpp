@@ -86,8 +86,7 @@ bool LotteryPanel::startCurrentGame() {
 void LotteryPanel::fitNumbers() {
     const Game game = m_context.state().game;
     const MainWindowControls& c = controls();
-    for (QWidget* widget : std::initializer_list<QWidget*>{c.selectedLine, c.combined1, c.combined2,
-                                                           c.pastDrawList}) {
+    for (QWidget* widget : {c.selectedLine, c.combined1, c.combined2}) {
         spaceNumbers(widget, game);
     }
     m_grid.fitCellTexts(gridNumberSpacing(game));

@@ -129,7 +129,7 @@ void RecommendationGrid::showPlaceholders(PaintPump& pump) {
 }
 
 void RecommendationGrid::fitCellTexts(int wordSpacing) {
-    constexpr int room = columnWidth - 6; // the grid line and a little air on each side
+    constexpr int room = columnWidth - textMargins;
     constexpr int smallestPixelHeight = 9;
     QFont standard = gridFont();
     standard.setWordSpacing(wordSpacing);

@@ -21,6 +21,8 @@ public:
     static constexpr int rowHeight = 40;
     static constexpr int columnWidth = 87;
     static constexpr int fontPixelHeight = 18;
+    // What a cell keeps free beside its text (the view's margins and the grid line), with air.
+    static constexpr int textMargins = 16;
 
     // The grid's own colours; the per-cell colours below take precedence over them.
     static constexpr QColor gridLineColour{192, 192, 192};

@@ -157,7 +157,7 @@ TEST_F(CurrentGameWindow, RecommendationFillsGridAndLabelsWithNumbersThatFit) {
         for (int column = 1; column < RecommendationGrid::columns; ++column) {
             const QTableWidgetItem* item = grid->item(row, column);
             EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()),
-                      grid->columnWidth(column))
+                      grid->columnWidth(column) - RecommendationGrid::textMargins)
                 << "cell " << row << "," << column;
         }
     }
