@@ -19,6 +19,7 @@ struct AppEnvironment {
     QString dataFolder;      // the program's own records ($XDG_DATA_HOME/velmora); none when empty
     Text credentialsKey;     // the key setting of the saved-credentials file
     bool skinEnabled = true;
+    QString settingsFile;    // where choices are remembered (settingsFilePath()); none when empty
 
     // The build-time home host (or VELMORA_HOME_HOST from the environment), the user's Documents
     // folder, the program's own folder (and the package's engine folder when the program runs

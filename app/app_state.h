@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide records, owned by one object that lives as long as the process.
 #include "net/encoding.h"
+#include "protocol/game.h"
 
 #include <vector>
 
@@ -32,7 +33,12 @@ AppIdentity initialAppIdentity(const Text& homeHost);
 struct AppState {
     AppIdentity identity;
     LoginState login;
+    // The game the windows show this run: the remembered choice, or the original game when the
+    // service cannot serve it.
+    protocol::Game game = protocol::Game::original;
     std::vector<Text> drawPeriods;
+    // Per draw of drawPeriods: seven digits for the original game; for the current game the
+    // seven numbers separated by "," ("3,4,1,6,9,7,12").
     std::vector<Text> drawDigits;
     Text updateReply;
     int savedWindowWidth = 0;

@@ -22,6 +22,8 @@ struct LotteryControls {
     QLabel* combined2 = nullptr;                // 综合号2标签
     QPushButton* recommendButton = nullptr;     // 推荐号码按钮
     HtmlView* statisticsView = nullptr;         // 统计超文本浏览框
+    HtmlView* lastResultView = nullptr;         // 超文本浏览框1
+    QLabel* gameNotice = nullptr;               // 玩法提示标签
 };
 
 } // namespace velmora

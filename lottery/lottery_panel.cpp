@@ -1,6 +1,7 @@
 #include "lottery/lottery_panel.h"
 
 #include "app/app_context.h"
+#include "lottery/game_view.h"
 #include "lottery/host_discovery.h"
 #include "lottery/paint_pump.h"
 #include "lottery/recommendation_reply.h"
@@ -28,6 +29,8 @@ const QString fetchingDrawsCaption = QStringLiteral("往期号获取中,请稍�
 const QString computingCaption = QStringLiteral("下期号推算中,请稍等...");
 const QString noRecommendation = QStringLiteral("未 推 荐");
 
+} // namespace
+
 QString recommendationSuccessText() {
     return QStringLiteral(
         "软件通过对往期号码的计算推荐出下一期最可能出的号码范围及等级，提高了中大奖的几率，"
@@ -35,8 +38,6 @@ QString recommendationSuccessText() {
         "的话就可以直接买软件的\"精选推荐\"号或\"推荐结果\"表格中左侧等级排前的号码。如果您对选"
         "号有了经验，可以根据软件推荐的号码和范围结合自己分析排除，中奖的几率就会更大!");
 }
-
-} // namespace
 
 LotteryPanel::LotteryPanel(QObject& owner, AppContext& context,
                            const LotteryControls& windowControls)
@@ -109,10 +110,16 @@ void LotteryPanel::startupSequence() {
     if (!discoverHost() || !updateCheck()) {
         return;
     }
-    if (controls().pastDrawList->count() < 2 && !pastDraws("", "1", "")) {
-        return;
+    if (showsCurrentGame()) {
+        if (!startCurrentGame()) {
+            return;
+        }
+    } else {
+        if (controls().pastDrawList->count() < 2 && !pastDraws("", "1", "")) {
+            return;
+        }
+        librarySelectorItems();
     }
-    librarySelectorItems();
     const AppIdentity& identity = m_context.state().identity;
     controls().statisticsView->navigate(
         toQString(urls::statisticsPage(identity.siteBase, identity.appCode, identity.appVersion)));
@@ -166,6 +173,9 @@ bool LotteryPanel::updateCheck() {
 }
 
 bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Text& library) {
+    if (showsCurrentGame()) {
+        return gameDraws(libraryMonths(library));
+    }
     const LotteryControls& c = controls();
     c.recommendButton->setText(fetchingDrawsCaption);
     c.recommendButton->setEnabled(false);
@@ -211,6 +221,10 @@ void LotteryPanel::showPastDrawList(const std::vector<PastDraw>& draws) {
 }
 
 void LotteryPanel::librarySelectorItems() {
+    if (showsCurrentGame()) {
+        gameLibrarySelectorItems();
+        return;
+    }
     QComboBox* selector = controls().librarySelector;
     selector->clear();
     PaintPump pump;
@@ -222,7 +236,10 @@ void LotteryPanel::librarySelectorItems() {
 }
 
 void LotteryPanel::onLibraryChosen(int index) {
-    const Text library = std::to_string(index + 1);
+    const Text library = showsCurrentGame() && index >= 0 &&
+                                 index < static_cast<int>(m_gameLibraries.size())
+                             ? std::to_string(m_gameLibraries[index])
+                             : std::to_string(index + 1);
     m_jobs.run([this, library] {
         const LoginState& login = m_context.state().login;
         pastDraws(login.accountParam, login.passwordParam, library);
@@ -250,6 +267,9 @@ Text LotteryPanel::selectedLibrary() const {
 }
 
 bool LotteryPanel::requestRecommendation() {
+    if (showsCurrentGame()) {
+        return gameRecommendation();
+    }
     const AppState& state = m_context.state();
     const Text url = urls::recommendation(state.identity.siteBase, state.identity.appCode,
                                           state.login.accountParam, state.login.passwordParam,

@@ -16,6 +16,7 @@
 #include "lottery/serial_runner.h"
 #include "net/encoding.h"
 #include "platform/blocking_call.h"
+#include "protocol/game.h"
 
 #include <QObject>
 
@@ -54,10 +55,15 @@ public:
     bool showRecommendation(const Text& replyText);
     // Keeps the reply's draws and, when there are any, lists them and their count.
     void showPastDraws(const Text& replyText);
+    // The same for a v2 recommendation body of the current game; false when it holds none.
+    bool showGameRecommendation(const Bytes& replyBody);
 
     // The notes of the listed draws, beside AppState's drawPeriods and drawDigits.
     const std::vector<std::optional<Text>>& drawNotes() const { return m_drawNotes; }
     bool busy() const { return m_jobs.busy(); }
+    // The member chose the game the windows show (玩法选择): its draws, libraries and last result
+    // are fetched, the grid starts over.
+    void chooseGame(protocol::Game game);
     // The window closes: the running fetch is given up and the waiting jobs dropped.
     void giveUp();
 
@@ -67,6 +73,11 @@ signals:
     void recommendationReceived(const velmora::Text& replyBody, int library);
     // drawPeriods and drawDigits were replaced by a fetch (emptied when it brought no draws).
     void pastDrawsChanged();
+    // The windows show this game from now on (a choice, a start, or a fall-back).
+    void gameShown(velmora::protocol::Game game);
+    // Every v2 recommendation reply body, as received, with its game and library.
+    void gameRecommendationReceived(const velmora::Bytes& replyBody, velmora::protocol::Game game,
+                                    int library);
 
 private:
     const LotteryControls& controls() const { return m_controls; }
@@ -84,6 +95,20 @@ private:
     bool requestRecommendation();
     void applyRecommendation(const RecommendationReply& reply);
     Text selectedLibrary() const;
+    // The current game, through protocol version 2 (lottery_panel_game.cpp). Each false when its
+    // fetch was given up.
+    bool showsCurrentGame() const;
+    bool startCurrentGame();
+    bool askForVersionTwo(bool& served);
+    void fallBackToOriginalGame();
+    bool switchGame(protocol::Game game);
+    bool gameDraws(int library);
+    void gameLibrarySelectorItems();
+    bool gameRecommendation();
+    bool gameLastResult();
+    int chosenLibrary() const;
+    // Spaces the numbers of the grid, the labels and the list for the game shown.
+    void fitNumbers();
 
     AppContext& m_context;
     const LotteryControls m_controls;
@@ -91,6 +116,7 @@ private:
     SerialRunner m_jobs;
     BlockingCalls m_fetches; // fetched off the GUI thread while the window keeps painting
     std::vector<std::optional<Text>> m_drawNotes;
+    std::vector<int> m_gameLibraries; // what the v2 games reply offers for the current game
 };
 
 } // namespace velmora

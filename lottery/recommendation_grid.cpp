@@ -5,6 +5,7 @@
 #include "net/qt_text.h"
 #include "ui/common/design_fonts.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -17,6 +18,14 @@ namespace {
 
 bool isFixedCell(int row, int column) {
     return row == 0 || column == 0;
+}
+
+QFont gridFont() {
+    QFont font = windowFont(RecommendationGrid::fontPixelHeight);
+    font.setWeight(QFont::Bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    return font;
 }
 
 } // namespace
@@ -73,10 +82,7 @@ void RecommendationGrid::setUp() {
     for (int column = 1; column < columns; ++column) {
         cell(0, column).setForeground(headerTextColour);
     }
-    QFont font = windowFont(fontPixelHeight);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
-    font.setUnderline(false);
+    const QFont font = gridFont();
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             cell(row, column).setFont(font);
@@ -120,6 +126,26 @@ void RecommendationGrid::clearData() {
 
 void RecommendationGrid::showPlaceholders(PaintPump& pump) {
     fillData(QStringLiteral("未推荐"), &pump);
+}
+
+void RecommendationGrid::fitCellTexts(int wordSpacing) {
+    constexpr int room = columnWidth - textMargins;
+    constexpr int smallestPixelHeight = 9;
+    QFont standard = gridFont();
+    standard.setWordSpacing(wordSpacing);
+    for (int row = 1; row < rows; ++row) {
+        for (int column = 1; column < columns; ++column) {
+            QTableWidgetItem& item = cell(row, column);
+            QFont font = standard;
+            while (font.pixelSize() > smallestPixelHeight &&
+                   QFontMetrics(font).horizontalAdvance(item.text()) > room) {
+                font.setPixelSize(font.pixelSize() - 1);
+            }
+            if (item.font() != font) {
+                item.setFont(font);
+            }
+        }
+    }
 }
 
 void RecommendationGrid::showPositions(const std::vector<TextList>& positions, PaintPump& pump) {

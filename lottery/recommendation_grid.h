@@ -21,6 +21,8 @@ public:
     static constexpr int rowHeight = 40;
     static constexpr int columnWidth = 87;
     static constexpr int fontPixelHeight = 18;
+    // What a cell keeps free beside its text (the view's margins and the grid line), with air.
+    static constexpr int textMargins = 16;
 
     // The grid's own colours; the per-cell colours below take precedence over them.
     static constexpr QColor gridLineColour{192, 192, 192};
@@ -47,6 +49,11 @@ public:
     // Field k of position record n goes to cell (n + 1, k + 1); what lies beyond the grid is left
     // out.
     void showPositions(const std::vector<TextList>& positions, PaintPump& pump);
+    // Every data cell gets the grid's face with `wordSpacing` extra pixels between numbers (so
+    // that "10 7 11" never reads as one number), and a smaller one of the same kind where the
+    // text is wider than its column (the current game's last position, whose levels hold up to
+    // four numbers of two digits). 0 gives the original look.
+    void fitCellTexts(int wordSpacing);
 
 private:
     void applyDesign();

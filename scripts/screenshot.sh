@@ -9,7 +9,9 @@
 # OUTPUT-wallet-withdrawal.png), then opens 数据分析 → 预测战绩 and saves the record window
 # (OUTPUT-record.png), and last chooses the 36-month library and saves 数据分析 → 号码走势
 # (OUTPUT-trend.png), then opens 数据分析 → 我的彩票, imports a 复式 ticket of the newest draw and
-# saves that window with its prizes and account (OUTPUT-tickets.png). Last, headless Chromium
+# saves that window with its prizes and account (OUTPUT-tickets.png), then chooses 七星彩（现行） in
+# 玩法选择, presses 推荐号码 and saves the main window in the current game
+# (OUTPUT-current-game.png). Last, headless Chromium
 # saves the public record page /record at 360 and 1280 pixels wide
 # (OUTPUT-record-page-360.png, OUTPUT-record-page-1280.png). --until STAGE stops after that stage (velmora-screenshot without
 # arguments lists them).

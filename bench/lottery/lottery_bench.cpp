@@ -1,6 +1,7 @@
 // How long the window takes to show what the service sent, next to the loopback fetch itself:
 // the 36-month past-draw list (about 470 lines) and the recommendation grid with its labels.
 // Run under QT_QPA_PLATFORM=offscreen (the default here) or under Xvfb with xcb.
+#include "lottery/current_game_replies.h"
 #include "lottery/lottery_panel.h"
 #include "net/http_client.h"
 #include "net/request.h"
@@ -47,6 +48,11 @@ std::string recommendationReply() {
 class LoopbackService {
 public:
     LoopbackService() {
+        m_server.Get("/v2/games/current/recommendation",
+                     [](const httplib::Request&, httplib::Response& response) {
+                         response.set_content(std::string(testing::currentRecommendation),
+                                              "application/json; charset=utf-8");
+                     });
         m_server.Get("/soft/qelvarin/php/index.php", [](const httplib::Request& request,
                                                         httplib::Response& response) {
             response.set_content(request.has_param("kz") ? recommendationReply() : pastDrawReply(),
@@ -67,6 +73,9 @@ public:
         return "http://" + host() + "/soft/qelvarin/php/index.php?zh=&mm=1&sc=36";
     }
     Text recommendationUrl() const { return pastDrawsUrl() + "&kz=2"; }
+    Text currentGameRecommendationUrl() const {
+        return "http://" + host() + "/v2/games/current/recommendation?library=36";
+    }
 
 private:
     httplib::Server m_server;
@@ -168,6 +177,25 @@ void BM_ReplyToGridAndLabelsThenPaint(benchmark::State& state) {
     }
 }
 
+// The current game's v2 reply to the same grid and labels, beside the original's in one run:
+// JSON read, numbers written, the last position's wide cells fitted.
+void BM_ReplyToGridAndLabelsCurrentGame(benchmark::State& state) {
+    Bench& b = bench();
+    const Bytes body = fetchText(b.service.currentGameRecommendationUrl());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.window.lottery()->showGameRecommendation(body));
+    }
+}
+
+void BM_ReplyToGridAndLabelsCurrentGameThenPaint(benchmark::State& state) {
+    Bench& b = bench();
+    const Bytes body = fetchText(b.service.currentGameRecommendationUrl());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.window.lottery()->showGameRecommendation(body));
+        b.window.repaint();
+    }
+}
+
 // The whole button press: waiting texts, fetch, grid, labels and the (scripted) success box.
 void BM_RecommendButtonPress(benchmark::State& state) {
     Bench& b = bench();
@@ -185,6 +213,8 @@ BENCHMARK(BM_FetchAndListPastDraws)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopbackFetchRecommendation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyToGridAndLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyToGridAndLabelsThenPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyToGridAndLabelsCurrentGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyToGridAndLabelsCurrentGameThenPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecommendButtonPress)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,11 +25,13 @@ namespace velmora::testing {
 
 class LotteryWindow {
 public:
-    explicit LotteryWindow(const Text& homeHost) {
+    // `settingsFile`: where the window remembers its choices; none when empty.
+    explicit LotteryWindow(const Text& homeHost, const QString& settingsFile = {}) {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        window = std::make_unique<MainWindow>(state, testEnvironment(folders, homeHost),
-                                              std::move(scripted));
+        AppEnvironment environment = testEnvironment(folders, homeHost);
+        environment.settingsFile = settingsFile;
+        window = std::make_unique<MainWindow>(state, environment, std::move(scripted));
         window->show();
     }
 

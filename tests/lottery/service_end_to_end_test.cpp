@@ -1,4 +1,5 @@
 // The lottery side of the main window against the real velmora-service.
+#include "lottery/game_choice.h"
 #include "lottery_window_fixture.h"
 
 #include "net/qt_text.h"
@@ -48,6 +49,42 @@ TEST(LotteryAgainstTheService, StartUpThenARecommendationFillsTheWholeWindow) {
                     .hasMatch());
     EXPECT_EQ(gbkLength(main.controls().selectedLine->text()), 13);
     EXPECT_FALSE(main.controls().combined1->text().isEmpty());
+}
+
+TEST(LotteryAgainstTheService, TheCurrentGameRemembered) {
+    ServiceProcess service(testing::withDemo());
+    const QTemporaryDir config;
+    const QString settingsFile = config.path() + QStringLiteral("/velmora.conf");
+    rememberGame(settingsFile, protocol::Game::current);
+    LotteryWindow main{service.hostPort(), settingsFile};
+    main.tick();
+
+    EXPECT_EQ(main.state.game, protocol::Game::current);
+    EXPECT_FALSE(main.controls().gameNotice->isVisible());
+    ASSERT_GE(main.controls().pastDrawList->count(), 2);
+    // Six front numbers 0-9 and a last one 0-14.
+    const QRegularExpression drawLine(QStringLiteral("^第\\d+期  \\d( \\d){5} (\\d|1[0-4])$"));
+    EXPECT_TRUE(drawLine.match(main.listLines().front()).hasMatch())
+        << main.listLines().front().toStdString();
+    EXPECT_EQ(main.controls().librarySelector->count(), 36);
+    EXPECT_TRUE(main.controls().lastResultView->toPlainText().contains(QStringLiteral("预测结果")));
+
+    main.controls().recommendButton->click();
+
+    ASSERT_EQ(main.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(main.dialogs->boxes[0].title, QStringLiteral("荐号成功"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d( \\d){5} (\\d|1[0-4])$"))
+                    .match(main.controls().selectedLine->text())
+                    .hasMatch())
+        << main.controls().selectedLine->text().toStdString();
+    // The last position's levels with the selected number cover all fifteen numbers.
+    QStringList last{main.cell(7, 1)};
+    for (int column = 2; column <= 5; ++column) {
+        last += main.cell(7, column).split(QLatin1Char(' '));
+    }
+    last.sort();
+    last.removeDuplicates();
+    EXPECT_EQ(last.size(), 15);
 }
 
 TEST(LotteryAgainstTheService, ARecommendationBeforeTheLibrarySelectorIsFilledSucceeds) {

@@ -197,6 +197,31 @@ bool ticketsPicture(ScreenshotRun& run) {
     return run.settled() && run.save(*run.window().ticketsWindow(), QStringLiteral("-tickets"));
 }
 
+// 玩法选择 set to the current game as a member sets it; returns once its draws are in.
+bool currentGameChosen(ScreenshotRun& run) {
+    QComboBox* choice = controlsOf(run).gameChoice;
+    const int current = choice->findText(QStringLiteral("七星彩（现行）"));
+    choice->setCurrentIndex(current);
+    emit choice->activated(current);
+    return true;
+}
+
+bool currentGameRecommended(ScreenshotRun& run) {
+    if (run.window().state().game != protocol::Game::current) {
+        ScreenshotRun::report(QStringLiteral("the service did not serve the current game"));
+    }
+    return recommended(run);
+}
+
+// The main window in the current game: two-digit last numbers in the grid, labels and list.
+bool currentGamePicture(ScreenshotRun& run) {
+    const MainWindowControls& c = controlsOf(run);
+    if (!c.recommendButton->isEnabled() || !run.settled()) {
+        return false;
+    }
+    return run.save(run.window(), QStringLiteral("-current-game"));
+}
+
 } // namespace
 
 std::vector<ScreenshotStage> screenshotStages() {
@@ -219,6 +244,9 @@ std::vector<ScreenshotStage> screenshotStages() {
         {QStringLiteral("trend"), trendPicture},
         {QStringLiteral("open-tickets"), ticketsOpened},
         {QStringLiteral("tickets"), ticketsPicture},
+        {QStringLiteral("choose-current-game"), currentGameChosen},
+        {QStringLiteral("recommend-current-game"), currentGameRecommended},
+        {QStringLiteral("current-game"), currentGamePicture},
     };
 }
 

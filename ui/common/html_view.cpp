@@ -219,6 +219,14 @@ void HtmlView::customEvent(QEvent* event) {
     QTextBrowser::customEvent(event);
 }
 
+void HtmlView::showDrawnPage(const QString& html) {
+    ++m_generation; // a page still arriving is dropped
+    giveUpLoad();
+    m_address.clear();
+    m_loading = false;
+    setHtml(html);
+}
+
 void HtmlView::showReply(quint64 generation, const QString& html, bool ok) {
     if (generation != m_generation) {
         return; // a newer navigate() has taken over

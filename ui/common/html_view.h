@@ -21,6 +21,8 @@ public:
     // Starts loading the page at the address; the view shows it when it arrives.
     void navigate(const QString& address);
     QString address() const { return m_address; }
+    // Shows a page the program drew itself, in place of any page still loading.
+    void showDrawnPage(const QString& html);
     bool isLoading() const { return m_loading; }
 
     static QString failureNote();

@@ -29,9 +29,11 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
     m_initTimer = new QTimer(this);
     m_initTimer->setObjectName(QStringLiteral("初始化时钟"));
     connect(m_initTimer, &QTimer::timeout, this, &MainWindow::runStartupSequence);
+    readRememberedGame();
     createControls();
     m_lottery = new LotteryPanel(*this, *this, lotteryControls(m_controls));
     createMenus();
+    createGameChoice();
     // The designed height counts a Windows frame; here the menu bar is all there is above the
     // client area, so the window is sized to give the client area its designed height.
     resize(width(), designedClientHeight + (height() - clientArea().height()));

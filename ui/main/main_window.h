@@ -3,6 +3,7 @@
 // tutorial overlay. It owns the account and wallet windows and the Dialogs seam, and is the
 // AppContext the feature windows are handed: the one place where they are put together.
 #include "app/app_context.h"
+#include "protocol/game.h"
 #include "ui/main/main_window_controls.h"
 #include "ui/main/tutorial_overlay.h"
 
@@ -92,6 +93,12 @@ private:
     void noteFirstSightings();
     void createTrendWindow();
     void sizeTutorialOverlay();
+    // The game the windows show (main_window_game.cpp).
+    void readRememberedGame();
+    void createGameChoice();
+    void onGameChosen(int index);
+    void handGameToWindows(protocol::Game game);
+    void handGameToNewWindows();
     // Tick handler of 初始化时钟: stops it, then has the lottery run the start-up sequence once.
     void runStartupSequence();
 

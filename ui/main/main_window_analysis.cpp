@@ -20,7 +20,10 @@ void MainWindow::connectAnalysisWindows() {
                 recordWindow()->keepCommitmentsOf(replyBody, library);
             });
     connect(m_lottery, &LotteryPanel::pastDrawsChanged, this, [this] {
-        noteFirstSightings();
+        // The sightings kept here are the original game's record's.
+        if (m_state.game == protocol::Game::original) {
+            noteFirstSightings();
+        }
         // A trend window not built yet reads the draws when it is.
         if (m_trendWindow != nullptr) {
             m_trendWindow->setDraws(m_state.drawPeriods, m_state.drawDigits);
@@ -46,6 +49,7 @@ void MainWindow::noteFirstSightings() {
 RecordWindow* MainWindow::recordWindow() {
     if (m_recordWindow == nullptr) {
         m_recordWindow = new RecordWindow(this, m_state, m_environment);
+        handGameToNewWindows();
     }
     return m_recordWindow;
 }
@@ -53,6 +57,7 @@ RecordWindow* MainWindow::recordWindow() {
 TrendWindow* MainWindow::trendWindow() {
     if (m_trendWindow == nullptr) {
         createTrendWindow();
+        handGameToNewWindows();
     }
     return m_trendWindow;
 }
@@ -60,6 +65,7 @@ TrendWindow* MainWindow::trendWindow() {
 tickets::TicketsWindow* MainWindow::ticketsWindow() {
     if (m_ticketsWindow == nullptr) {
         createTicketsWindow();
+        handGameToNewWindows();
     }
     return m_ticketsWindow;
 }

@@ -55,6 +55,8 @@ LotteryControls lotteryControls(const MainWindowControls& controls) {
     lottery.combined2 = controls.combined2;
     lottery.recommendButton = controls.recommendButton;
     lottery.statisticsView = controls.statisticsView;
+    lottery.lastResultView = controls.lastResultView;
+    lottery.gameNotice = controls.gameNotice;
     return lottery;
 }
 
@@ -148,7 +150,10 @@ void MainWindow::createControls() {
 
     c.lastResultView =
         place(new HtmlView(client), QStringLiteral("超文本浏览框1"), 843, 55, 246, 360);
-    c.lastResultView->navigate(toQString(urls::lastResultPage(m_environment.homeHost)));
+    // The current game's last result is drawn from its record once the service is asked.
+    if (m_state.game == protocol::Game::original) {
+        c.lastResultView->navigate(toQString(urls::lastResultPage(m_environment.homeHost)));
+    }
 
     auto* lastResultNote =
         label(client, QStringLiteral("标签8"), QStringLiteral("*注：红色加粗的数字表示已命中。"),

@@ -34,6 +34,8 @@ struct MainWindowControls {
     HtmlView* statisticsView = nullptr;         // 统计超文本浏览框
     QLabel* overlayPicture = nullptr;           // 教程图片框
     QLabel* overlayClickArea = nullptr;         // 教程透明标签
+    QComboBox* gameChoice = nullptr;            // 玩法选择 (in the menu bar's corner)
+    QLabel* gameNotice = nullptr;               // 玩法提示标签
 };
 
 // The ones the LotteryPanel drives.
