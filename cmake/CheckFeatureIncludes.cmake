@@ -8,15 +8,16 @@
 #   cmake [-DSOURCE_DIR=DIR] [-DFOLDERS=lottery,ui/common] -P cmake/CheckFeatureIncludes.cmake
 #
 # SOURCE_DIR defaults to the project this script belongs to. FOLDERS defaults to every folder of
-# SOURCE_DIR but the ones that put the program together or drive it whole (ui/main, app, tests,
-# tools, bench) and build trees, so a new feature folder is checked without being named here.
+# SOURCE_DIR but the ones that put the program together or drive its pieces from outside (ui/main,
+# app, tests, tools, bench, fuzz, whose thousands of corpus files would only slow the walk) and
+# build trees, so a new feature folder is checked without being named here.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 set(mainFolder ui/main)
-set(exemptFolders ${mainFolder} app tests tools bench)
+set(exemptFolders ${mainFolder} app tests tools bench fuzz)
 set(sourcePatterns *.h *.hpp *.cpp *.cc *.cxx *.inl)
 
 # A folder that holds a CMake build (at its top or one level down) is generated, not source.
