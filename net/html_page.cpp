@@ -1,5 +1,5 @@
 <<<<<<<< HEAD:ui/common/html_page.cpp
-#include "ui/common/html_page.h"
+#include "net/html_page.h"
 ========
 #include "net/html_page.h"
 >>>>>>>> i24net:net/html_page.cpp
