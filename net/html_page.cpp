@@ -1,8 +1,4 @@
-<<<<<<<< HEAD:ui/common/html_page.cpp
 #include "net/html_page.h"
-========
-#include "net/html_page.h"
->>>>>>>> i24net:net/html_page.cpp
 
 #include <algorithm>
 #include <cctype>
