@@ -41,9 +41,10 @@ std::optional<PredictionRecord> recordOfReply(const protocol::RecordReply& reply
 RecordFetch fetchCurrentRecord(const Text& url, const std::atomic<bool>* cancelled) {
     HttpExchange exchange;
     exchange.cancelled = cancelled;
+    exchange.logArea = NetLogArea::record;
     const Bytes body = httpRequest(url, exchange);
     RecordFetch fetch;
-    if (responseStatus(exchange.responseHeaders) == 404) {
+    if (exchange.status == 404) {
         fetch.outcome = RecordOutcome::notOffered;
         return fetch;
     }
