@@ -1,6 +1,6 @@
 #pragma once
 // The program's own HTTP client on libcurl's easy interface.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <atomic>
 #include <optional>

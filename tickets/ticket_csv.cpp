@@ -1,6 +1,6 @@
 #include "tickets/ticket_csv.h"
 
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <utility>
 

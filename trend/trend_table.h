@@ -1,7 +1,7 @@
 #pragma once
 // The number-trend table: the draws of a library, oldest first, and for every draw, position
 // and digit its omission count (遗漏: draws since that digit last came at that position).
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <array>
 #include <cstdint>

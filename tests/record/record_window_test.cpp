@@ -3,7 +3,7 @@
 #include "lottery/lottery_window_fixture.h"
 
 #include "net/qt_text.h"
-#include "record/commitment.h"
+#include "protocol/commitment.h"
 #include "record/record_plot.h"
 #include "record/record_window.h"
 #include "support/service_process.h"

@@ -12,7 +12,7 @@
 //   server.requestsTo("/a")                          // what came, in arrival order
 //
 // Paths without a script get 404. Every request is recorded when it arrives, held or not.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <httplib.h>
 
