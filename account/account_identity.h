@@ -2,7 +2,7 @@
 // The account window's own copy of three identity fields. Every preparation of the window
 // refills it, so a base address replaced after start-up reaches the account requests only
 // when the member next opens the window from a menu.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 namespace velmora {
 

@@ -2,6 +2,7 @@
 
 #include "net/request.h"
 #include "net/service_urls.h"
+#include "protocol/status_word.h"
 
 namespace velmora {
 
@@ -23,9 +24,9 @@ AccountReply judgeAccountReply(RequestMode mode, std::string_view replyText) {
         return {failure, {}};
     }
     const TextList fields = splitText(replyText, '*');
-    const Text status = fields.empty() ? Text() : fields[0];
+    const auto status = fields.empty() ? std::nullopt : readStatusWord(fields[0]);
     Text message = fields.size() > 1 ? fields[1] : Text();
-    if (status == "ok" || status == "cg") {
+    if (status == ReplyStatus::ok || status == ReplyStatus::accepted) {
         switch (mode) {
         case RequestMode::login:
             return {ReplyAction::loggedIn, std::move(message)};
@@ -35,10 +36,10 @@ AccountReply judgeAccountReply(RequestMode mode, std::string_view replyText) {
             return {ReplyAction::nothing, {}};
         }
     }
-    if (status == "cw") {
+    if (status == ReplyStatus::refused) {
         return {ReplyAction::refused, std::move(message)};
     }
-    if (status == "sb") {
+    if (status == ReplyStatus::failed) {
         return {ReplyAction::failed, std::move(message)};
     }
     return {failure, {}};

@@ -2,7 +2,7 @@
 // What an account request sends and what its reply means. The login window's worker fetches;
 // these rules build the address and judge the answer.
 #include "account/account_identity.h"
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <string_view>
 

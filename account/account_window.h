@@ -4,7 +4,7 @@
 #include "account/account_identity.h"
 #include "account/account_request_rules.h"
 #include "account/saved_login.h"
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <QWidget>
 

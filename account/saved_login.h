@@ -1,7 +1,7 @@
 #pragma once
 // The two small files that remember the last member: what they hold and what the login window
 // makes of them. The window code reads and writes the files; these rules decide their content.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <optional>
 #include <string_view>

@@ -4,8 +4,8 @@
 // Feature folders depend on this, never on the main window itself.
 #include "app/app_environment.h"
 #include "app/app_state.h"
-#include "net/encoding.h"
 #include "platform/dialogs.h"
+#include "protocol/encoding.h"
 
 namespace velmora {
 

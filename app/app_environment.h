@@ -1,7 +1,7 @@
 #pragma once
 // Where the program meets its machine: the service's home host and the folders it uses.
 // The program takes the defaults; tests point them at a scripted server and temporary folders.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide records, owned by one object that lives as long as the process.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "protocol/game.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // What every harness shares: a property check that stops the run with a message (libFuzzer
 // then keeps the input as a reproducer), and small rules the properties are stated in.
-#include "net/gbk_text.h"
+#include "protocol/gbk_text.h"
 
 #include <cstddef>
 #include <cstdint>

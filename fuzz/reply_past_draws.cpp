@@ -1,8 +1,8 @@
 // The past-draws reply: one draw per record of two fields or more, no field holding a separator,
 // and every draw's line opens with its period.
 #include "fuzz/fuzz_support.h"
-#include "lottery/past_draw_reply.h"
 #include "net/request.h"
+#include "protocol/past_draw_reply.h"
 
 using namespace velmora;
 

@@ -1,7 +1,8 @@
 // The recommendation reply: every position record has its two fields at least, the selected line
 // holds one pick per record, and the two combined lines only ever hold groups of the reply.
 #include "fuzz/fuzz_support.h"
-#include "lottery/recommendation_reply.h"
+#include "net/request.h"
+#include "protocol/recommendation_reply.h"
 
 using namespace velmora;
 

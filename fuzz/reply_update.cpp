@@ -1,8 +1,8 @@
 // The update reply: a version of three bytes at most, and a download address only when it is a
 // plain http address found in the reply itself.
 #include "fuzz/fuzz_support.h"
-#include "lottery/update_reply.h"
 #include "net/request.h"
+#include "protocol/update_reply.h"
 
 #include <algorithm>
 

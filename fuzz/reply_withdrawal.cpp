@@ -3,7 +3,7 @@
 // box stays within zero and the whole balance.
 #include "fuzz/fuzz_support.h"
 #include "net/request.h"
-#include "net/text_number.h"
+#include "protocol/text_number.h"
 #include "wallet/withdrawal.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

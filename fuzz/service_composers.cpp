@@ -3,8 +3,8 @@
 // as the same cells, payout texts and money texts keep their values, and the pages never let a
 // stored text open a tag of its own.
 #include "fuzz/fuzz_support.h"
-#include "lottery/recommendation_reply.h"
 #include "net/request.h"
+#include "protocol/recommendation_reply.h"
 #include "service/money.h"
 #include "service/pages.h"
 #include "service/payout.h"

@@ -3,6 +3,7 @@
 // form arrives as the client's text.
 #include "fuzz/fuzz_support.h"
 #include "net/request.h"
+#include "protocol/request_form.h"
 #include "service/query.h"
 #include "service/text_rules.h"
 

@@ -1,7 +1,7 @@
 // Base64 as replies and the request form use it: any text decodes without overrunning, and any
 // byte string comes back unchanged from its encoding.
 #include "fuzz/fuzz_support.h"
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 using namespace velmora;
 

@@ -2,8 +2,8 @@
 // zero byte); UTF-8 results are well formed; a text that has been through one conversion and
 // back is stable under another trip; the request form gives back the text it carries.
 #include "fuzz/fuzz_support.h"
-#include "net/encoding.h"
 #include "net/request.h"
+#include "protocol/encoding.h"
 
 using namespace velmora;
 

@@ -1,7 +1,7 @@
 // The percent coding of the settings files: decoding never yields a zero byte or a longer text,
 // and every text comes back from its encoding.
 #include "fuzz/fuzz_support.h"
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 using namespace velmora;
 

@@ -1,7 +1,10 @@
 // splitText: the pieces joined back with the separator give the input (a trailing separator adds
-// no empty piece), and no piece holds the separator as a character of its own.
+// no empty piece), and no piece holds the separator as a character of its own. splitPieces in
+// UTF-8: the pieces joined back give the input exactly, one more piece than separator bytes.
 #include "fuzz/fuzz_support.h"
-#include "net/request.h"
+#include "protocol/text_split.h"
+
+#include <algorithm>
 
 using namespace velmora;
 
@@ -25,5 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool lostTrailingSeparator = joined + separator == text;
     FUZZ_CHECK(sameText || lostTrailingSeparator);
     FUZZ_CHECK(pieces.empty() == text.empty());
+
+    const auto bytePieces = splitPieces(text, separator, ByteEncoding::utf8);
+    std::string rejoined;
+    for (std::size_t i = 0; i < bytePieces.size(); ++i) {
+        if (i > 0) {
+            rejoined += separator;
+        }
+        rejoined += bytePieces[i];
+    }
+    FUZZ_CHECK(rejoined == text);
+    FUZZ_CHECK(bytePieces.size() ==
+               static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1);
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Host discovery: the service may name another host for the program's lottery requests.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <optional>
 #include <string_view>

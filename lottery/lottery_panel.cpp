@@ -4,13 +4,14 @@
 #include "lottery/game_view.h"
 #include "lottery/host_discovery.h"
 #include "lottery/paint_pump.h"
-#include "lottery/recommendation_reply.h"
-#include "lottery/update_reply.h"
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
 #include "platform/blocking_call.h"
+#include "protocol/recommendation_reply.h"
+#include "protocol/update_reply.h"
 #include "ui/common/html_view.h"
+#include "ui/main/main_window_controls.h"
 
 #include <QComboBox>
 #include <QLabel>

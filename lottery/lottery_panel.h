@@ -11,12 +11,13 @@
 // A fetch given up (the window closes while it waits) ends its job there: nothing that would
 // have followed the reply is shown, and the jobs waiting behind it are dropped.
 #include "lottery/lottery_controls.h"
-#include "lottery/past_draw_reply.h"
+#include "protocol/past_draw_reply.h"
 #include "lottery/recommendation_grid.h"
 #include "lottery/serial_runner.h"
-#include "net/encoding.h"
 #include "platform/blocking_call.h"
+#include "protocol/encoding.h"
 #include "protocol/game.h"
+#include "protocol/past_draw_reply.h"
 
 #include <QObject>
 

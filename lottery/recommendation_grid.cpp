@@ -1,8 +1,8 @@
 #include "lottery/recommendation_grid.h"
 
 #include "lottery/paint_pump.h"
-#include "lottery/recommendation_reply.h"
 #include "net/qt_text.h"
+#include "protocol/recommendation_reply.h"
 #include "ui/common/design_fonts.h"
 
 #include <QFontMetrics>

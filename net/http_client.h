@@ -1,8 +1,8 @@
 #pragma once
 // The program's own HTTP client on libcurl's easy interface.
-#include "net/encoding.h"
 #include "net/exchange_log.h"
 #include "net/http_error.h"
+#include "protocol/encoding.h"
 
 #include <atomic>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "net/gbk_text.h"
 #include "net/http_client.h"
 #include "net/request.h"
+#include "protocol/gbk_text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one place where the program's GBK texts meet the widgets' QString.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <QString>
 

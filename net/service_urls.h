@@ -1,7 +1,7 @@
 #pragma once
 // The one place that composes the URL of every service request and page.
 // Values are inserted as they are; account and password values are already in request form.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 namespace velmora::urls {
 

@@ -1,5 +1,5 @@
 #include "net/http_client.h"
-#include "net/text_number.h"
+#include "protocol/text_number.h"
 
 #include <algorithm>
 

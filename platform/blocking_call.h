@@ -6,7 +6,7 @@
 // Only a close request gets through: the window it closes gives up the calls it waits for,
 // their transfers are told to stop, and each call returns nothing, so the caller shows nothing
 // that would have followed the reply.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <atomic>
 #include <functional>

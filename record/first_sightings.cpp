@@ -1,7 +1,7 @@
 #include "record/first_sightings.h"
 
-#include "record/commitment.h"
-#include "record/record_score.h"
+#include "protocol/commitment.h"
+#include "protocol/record_score.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 // The record against chance, painted: on the left the cumulative hits of the selected digits
 // draw by draw beside the 0.7 per draw of chance and its 95% band; on the right each level's
 // hit rate beside its chance (group size / 10).
-#include "record/record_score.h"
+#include "protocol/record_score.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Fetching the record: a service that does not offer the request answers 404, which is not a
 // failure of the network but a service of another kind.
-#include "net/encoding.h"
-#include "record/record_reply.h"
+#include "protocol/encoding.h"
+#include "protocol/record_reply.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 // was given for the period with the recommendation text it was shown, and the moment it first
 // saw the period drawn in a past-draw list. Nothing the record says about time or digits is
 // believed where the client knows better.
-#include "record/record_reply.h"
+#include "protocol/record_reply.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,9 +2,9 @@
 // What the record window shows: each entry checked against what the client itself received and
 // saw and scored against the client's own draws, the periods the record leaves out, and the
 // verified ones against chance.
-#include "record/record_reply.h"
 #include "protocol/game.h"
-#include "record/record_score.h"
+#include "protocol/record_reply.h"
+#include "protocol/record_score.h"
 #include "record/record_verification.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 // The backtest: for every stored draw, the recommendation the service would have made from the
 // draws before it only, and how those recommendations fared against chance.
-#include "record/record_score.h"
+#include "protocol/record_score.h"
 #include "service/database.h"
 #include "service/draws.h"
 

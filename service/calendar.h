@@ -1,39 +1,22 @@
 #pragma once
-// The game's calendar: draws on Tuesday, Friday and Sunday, periods "YYNNN" counted from 001
-// again every year.
-#include <optional>
-#include <string>
-#include <string_view>
+// The service works in the protocol's draw calendar.
+#include "protocol/draw_calendar.h"
+#include "protocol/game.h"
 
 namespace velmora::service {
 
-struct Date {
-    int year = 1970;
-    int month = 1;
-    int day = 1;
-    auto operator<=>(const Date&) const = default;
-};
-
-// "YYYY-MM-DD" with a real calendar day; nothing otherwise.
-std::optional<Date> parseDate(std::string_view text);
-std::string formatDate(const Date& date);
-Date today();
-
-long daysSinceEpoch(const Date& date);
-Date dateFromDays(long days);
-Date addDays(const Date& date, long days);
-bool isDrawDay(const Date& date);
-// The first draw day after `date`.
-Date nextDrawDay(const Date& date);
-// The same day `months` months earlier, clamped to the end of a shorter month.
-Date monthsBefore(const Date& date, int months);
-
-// The period of a draw day when every Tuesday, Friday and Sunday of its year had a draw.
-std::string calendarPeriod(const Date& drawDay);
-// The period that follows `latestPeriod`, drawn on `latestDate`: the next number in the same
-// year, or 001 of the next year when the next draw day falls in it.
-std::string nextPeriod(std::string_view latestPeriod, const Date& latestDate);
-// A period is five digits: two of the year and three of the draw within it.
-bool isPeriod(std::string_view text);
+using protocol::addDays;
+using protocol::calendarPeriod;
+using protocol::Date;
+using protocol::dateFromDays;
+using protocol::daysSinceEpoch;
+using protocol::formatDate;
+using protocol::isDrawDay;
+using protocol::isPeriod;
+using protocol::monthsBefore;
+using protocol::nextDrawDay;
+using protocol::nextPeriod;
+using protocol::parseDate;
+using protocol::today;
 
 } // namespace velmora::service

@@ -1,5 +1,6 @@
 #include "service/lottery_handlers.h"
 
+#include "protocol/past_draw_reply.h"
 #include "service/calendar.h"
 #include "service/draws.h"
 #include "service/member_requests.h"
@@ -58,13 +59,11 @@ std::string pastDrawsFor(ServiceContext& context, Connection& connection, int mo
     if (!newest) {
         return {};
     }
-    std::string reply;
-    for (const Draw& draw : libraryEndingWith(connection, *newest, months)) {
-        if (!reply.empty()) {
-            reply += '|';
-        }
-        reply += draw.period + "*" + draw.digits + "*" + draw.note;
+    std::vector<PastDraw> draws;
+    for (Draw& draw : libraryEndingWith(connection, *newest, months)) {
+        draws.push_back({std::move(draw.period), std::move(draw.digits), std::move(draw.note)});
     }
+    const std::string reply = pastDrawReplyText(draws);
     context.recommendations.store(CachedAnswer::pastDraws, months, generation, reply);
     return reply;
 }

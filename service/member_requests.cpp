@@ -1,5 +1,6 @@
 #include "service/member_requests.h"
 
+#include "protocol/request_form.h"
 #include "service/address_key.h"
 #include "service/text_rules.h"
 

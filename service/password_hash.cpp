@@ -1,6 +1,7 @@
 #include "service/password_hash.h"
 
-#include "net/encoding.h"
+#include "protocol/encoding.h"
+#include "protocol/text_split.h"
 #include "service/text_rules.h"
 
 #include <openssl/crypto.h>
@@ -45,7 +46,7 @@ std::string hashPassword(std::string_view password) {
 }
 
 bool verifyPassword(std::string_view password, std::string_view stored) {
-    const auto parts = splitBytes(stored, '$');
+    const auto parts = splitPieces(stored, '$', ByteEncoding::utf8);
     if (parts.size() != 4 || parts[0] != scheme) {
         return false;
     }

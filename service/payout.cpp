@@ -1,5 +1,6 @@
 #include "service/payout.h"
 
+#include "protocol/text_split.h"
 #include "service/text_rules.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ PayoutReading readPayoutText(std::string_view utf8) {
     PayoutReading reading;
     bool alipaySeen = false;
     bool bankCardSeen = false;
-    for (const std::string_view item : splitBytes(utf8, '|')) {
+    for (const std::string_view item : splitPieces(utf8, '|', ByteEncoding::utf8)) {
         const auto colon = item.find(':');
         if (colon == std::string_view::npos) {
             continue;

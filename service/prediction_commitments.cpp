@@ -1,8 +1,8 @@
 #include "service/prediction_commitments.h"
 
-#include "net/encoding.h"
+#include "protocol/commitment.h"
 #include "protocol/game_commitment.h"
-#include "record/commitment.h"
+#include "protocol/record_reply.h"
 #include "service/lottery_handlers.h"
 #include "service/predictions.h"
 #include "service/record_generation.h"
@@ -126,12 +126,12 @@ std::string predictionRecordReply(ServiceContext& context, const Query& query) {
     }
     auto connection = context.pool.acquire();
     const auto rows = predictionRecord(*connection, *months, *count);
-    std::string reply = "zj*" + std::to_string(*months) + "*" + std::to_string(rows.size());
+    std::vector<RecordReplyRow> replyRows;
     for (const RecordRow& row : rows) {
-        reply += "|" + row.period + "*" + drawTimeOf(row.drawDate) + "*" + base64Encode(row.text) +
-                 "*" + row.nonceHex + "*" + row.digits;
+        replyRows.push_back(
+            {row.period, drawTimeOf(row.drawDate), row.text, row.nonceHex, row.digits});
     }
-    return reply;
+    return recordReplyText(*months, replyRows);
 }
 
 void seedPredictionRecord(Connection& connection, int months, int count, Game game) {

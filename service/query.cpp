@@ -1,6 +1,6 @@
 #include "service/query.h"
 
-#include "net/text_number.h"
+#include "protocol/text_number.h"
 
 namespace velmora::service {
 

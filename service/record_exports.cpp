@@ -1,6 +1,6 @@
 #include "service/record_exports.h"
 
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "service/record_page.h"
 
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "service/pages.h"
 #include "service/record_chart.h"
 

@@ -1,7 +1,7 @@
 #include "service/record_scoring.h"
 
 #include "protocol/recommendation_text.h"
-#include "record/record_score.h"
+#include "protocol/record_score.h"
 #include "service/draw_numbers.h"
 #include "service/recommendation.h"
 

@@ -34,20 +34,20 @@ void registerRoutes(Router& router, ServiceContext& context) {
     });
     router.getOnly("/payjs/dl.php", textRoute(context, [](ServiceContext& c, const Query& query) {
                    return query.value("cz") == "tx" ? walletSummaryReply(c, query)
-                                                    : loginReply(c, query);
+                                                    : loginReply(c, query).text();
                }));
     router.getOnly("/payjs/zc.php", textRoute(context, [](ServiceContext& c, const Query& query) {
                    const auto action = query.value("cz");
                    if (action == "mm") {
-                       return passwordChangeReply(c, query);
+                       return passwordChangeReply(c, query).text();
                    }
                    if (action == "tx") {
-                       auto reply = withdrawalReply(c, query);
-                       c.metrics.countWithdrawal(reply.rfind("cg*", 0) == 0 ? "accepted"
-                                                                            : "refused");
-                       return reply;
+                       const StatusReply reply = withdrawalReply(c, query);
+                       c.metrics.countWithdrawal(
+                           reply.status == ReplyStatus::accepted ? "accepted" : "refused");
+                       return reply.text();
                    }
-                   return std::string("sb*未知的操作");
+                   return StatusReply{ReplyStatus::failed, "未知的操作"}.text();
                }));
     router.get(R"(/soft/([^/]+)/bbxx_win\.php)",
                [&context](const HttpRequest& request, HttpResponse& response) {

@@ -1,6 +1,7 @@
 #pragma once
 // The rebate wallet: the summary "details|balance*pending*payout*withdrawn" and the
 // withdrawal, replied "cg*message" or "sb*reason".
+#include "protocol/status_word.h"
 #include "service/query.h"
 #include "service/service_context.h"
 
@@ -9,6 +10,6 @@
 namespace velmora::service {
 
 std::string walletSummaryReply(ServiceContext& context, const Query& query);
-std::string withdrawalReply(ServiceContext& context, const Query& query);
+StatusReply withdrawalReply(ServiceContext& context, const Query& query);
 
 } // namespace velmora::service

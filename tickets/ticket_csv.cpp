@@ -1,8 +1,7 @@
 #include "tickets/ticket_csv.h"
 
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "tickets/game_numbers.h"
-
 #include <algorithm>
 
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 // Statistics of a trend table per position and digit, and what chance alone gives for them.
-#include "lottery/chance_range.h"
+#include "protocol/chance_range.h"
 #include "trend/trend_table.h"
 
 #include <array>

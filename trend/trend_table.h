@@ -2,7 +2,7 @@
 // The number-trend table: the draws of a library, oldest first, and for every draw, position
 // and digit its omission count (遗漏: draws since that digit last came at that position). The
 // current game's last position runs over fifteen numbers, 0-14; every other over ten.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "protocol/game.h"
 
 #include <array>

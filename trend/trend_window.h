@@ -3,8 +3,8 @@
 // statistics beside what chance gives. It shows the draws the main window holds and asks the
 // service for nothing itself.
 #include "app/app_environment.h"
-#include "net/encoding.h"
 #include "platform/dialogs.h"
+#include "protocol/encoding.h"
 #include "protocol/game.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "wallet/wallet_summary.h"
 
-#include "net/gbk_text.h"
 #include "net/request.h"
-#include "net/text_number.h"
+#include "protocol/gbk_text.h"
+#include "protocol/text_number.h"
 
 #include <algorithm>
 

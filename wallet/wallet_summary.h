@@ -1,7 +1,7 @@
 #pragma once
 // Reading the wallet summary reply and the payout text the service keeps for a member.
 // All texts are GBK.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The member's rebate wallet: earnings summary and withdrawal.
-#include "net/encoding.h"
 #include "platform/blocking_call.h"
+#include "protocol/encoding.h"
 #include "wallet/wallet_controls.h"
 #include "wallet/wallet_summary.h"
 

@@ -1,8 +1,9 @@
 #include "wallet/withdrawal.h"
 
-#include "net/gbk_text.h"
 #include "net/request.h"
-#include "net/text_number.h"
+#include "protocol/gbk_text.h"
+#include "protocol/status_word.h"
+#include "protocol/text_number.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,7 +66,8 @@ WithdrawalReply parseWithdrawalReply(const Text& reply) {
         return result;
     }
     const TextList fields = splitText(reply, '*');
-    const bool accepted = !fields.empty() && fields[0] == "cg";
+    const bool accepted =
+        !fields.empty() && readStatusWord(fields[0]) == ReplyStatus::accepted;
     result.outcome =
         accepted ? WithdrawalReply::Outcome::accepted : WithdrawalReply::Outcome::refused;
     if (fields.size() >= 2 && !fields[1].empty()) {

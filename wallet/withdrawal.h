@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the withdrawal page: the amount's bounds, the checks before a request, the
 // confirmation texts and the meaning of the service's reply. All texts are GBK.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 // Throughput of the text routines on 1 MiB inputs, and the cost of fetchText against a bare
 // libcurl GET of the same loopback URL, measured side by side in one run.
-#include "net/encoding.h"
 #include "net/http_client.h"
 #include "net/request.h"
+#include "protocol/encoding.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

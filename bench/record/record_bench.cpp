@@ -1,9 +1,9 @@
 // Verifying the record: 1,000 entries parsed from a reply, checked against the commitments kept
 // for them and scored against chance, beside the pieces it is made of (SHA-256 of the
 // messages alone, reading the kept commitments from their SQLite file).
-#include "net/encoding.h"
+#include "protocol/encoding.h"
+#include "protocol/record_reply.h"
 #include "record/commitment_store.h"
-#include "record/record_reply.h"
 #include "record/record_view.h"
 
 #include <benchmark/benchmark.h>

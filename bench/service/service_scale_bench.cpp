@@ -11,8 +11,8 @@
 // A withdrawal costs a key derivation of the password (tens of milliseconds of one core), so
 // its runs are longer (10 s by default) for the count not to hinge on the requests in flight.
 #include "load_driver.h"
-#include "net/encoding.h"
 #include "postgres_cluster.h"
+#include "protocol/encoding.h"
 #include "support/service_process.h"
 
 #include <sqlite3.h>

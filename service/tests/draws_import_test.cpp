@@ -4,7 +4,7 @@
 #include "service_engines.h"
 #include "service_http.h"
 
-#include "lottery/recommendation_reply.h"
+#include "protocol/recommendation_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "service_http.h"
 
 #include "lottery/host_discovery.h"
-#include "lottery/past_draw_reply.h"
-#include "lottery/recommendation_reply.h"
-#include "lottery/update_reply.h"
+#include "protocol/past_draw_reply.h"
+#include "protocol/recommendation_reply.h"
+#include "protocol/update_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 //
 // To record the replies again (only when a change of a reply is intended):
 //   VELMORA_RECORD_ORIGINAL_REPLIES=1 build/release/service/tests/service_original_protocol_tests
+#include "protocol/commitment.h"
 #include "protocol/v2_messages.h"
-#include "record/commitment.h"
 #include "service_engines.h"
 #include "service_http.h"
 

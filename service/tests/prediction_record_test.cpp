@@ -1,13 +1,13 @@
 // Commitments to served predictions, the record request and the backtest, over real HTTP and on
 // the real official history the repository carries.
-#include "record/commitment.h"
+#include "protocol/commitment.h"
 #include "protocol/recommendation_text.h"
 #include "protocol/v2_messages.h"
 #include "service/backtest.h"
 #include "service/draw_numbers.h"
+#include "service/draws_import.h"
 #include "service/game_backtest.h"
 #include "service/game_recommendation.h"
-#include "service/draws_import.h"
 #include "service/predictions.h"
 #include "service/schema.h"
 #include "service_engines.h"

@@ -1,7 +1,7 @@
 // The public record for browsers (/record, its downloads and the home page) over real HTTP, on
 // each storage engine: what is listed and revealed, the downloads, paging, and the entity tag
 // that changes exactly when a commitment is stored or a period is drawn.
-#include "record/commitment.h"
+#include "protocol/commitment.h"
 #include "service/prediction_commitments.h"
 #include "service_engines.h"
 #include "service_http.h"

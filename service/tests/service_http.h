@@ -1,8 +1,8 @@
 #pragma once
 // Talking to a running velmora-service the way the client does: GET of a composed URL, the body
 // converted from UTF-8 to GBK and split at one-byte separators.
-#include "net/encoding.h"
 #include "net/request.h"
+#include "protocol/encoding.h"
 #include "support/service_process.h"
 
 #include <httplib.h>

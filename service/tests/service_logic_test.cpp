@@ -1,5 +1,5 @@
-// The service's pure rules: calendar and periods, the query reading, request-form decoding,
-// money texts and the ranking behind the recommendation.
+// The service's pure rules: calendar and periods, the query reading, money texts and the ranking
+// behind the recommendation.
 #include "service/calendar.h"
 #include "service/client_address.h"
 #include "service/lottery_handlers.h"
@@ -44,16 +44,6 @@ TEST(QueryReading, ValuesRunToTheNextAmpersandWithTheirEqualsSigns) {
     EXPECT_EQ(query.value("tx"), "12.5");
     EXPECT_EQ(query.value("flag"), "");
     EXPECT_FALSE(query.value("lx"));
-}
-
-TEST(RequestForm, DecodesTheClientsFormAndRefusesEverythingElse) {
-    EXPECT_EQ(decodeRequestForm("Pj4@"), ">>>");
-    EXPECT_EQ(decodeRequestForm("5byg5LiJ"), "张三");
-    EXPECT_EQ(decodeRequestForm("YQ"), "a") << "padding may be missing";
-    EXPECT_EQ(decodeRequestForm(""), "");
-    for (const char* bad : {"YQ===", "Y", "YQ=A", "Y Q==", "YQ%3D", "AA==", "/w=="}) {
-        EXPECT_FALSE(decodeRequestForm(bad)) << bad;
-    }
 }
 
 TEST(HostDiscovery, NamesTheListeningAddressOnlyWhenItIsAConcreteOne) {

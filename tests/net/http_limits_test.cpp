@@ -1,7 +1,7 @@
 // The limits every request keeps whatever the server does: an overall transfer time, and no
 // step down from https to plain http along a redirect chain.
-#include "net/encoding.h"
 #include "net/http_client.h"
+#include "protocol/encoding.h"
 #include "scripted_socket_server.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // not saved and why, background saves never raise a box, and a damaged store is moved aside.
 #include "net/qt_text.h"
 #include "platform/damaged_store.h"
-#include "record/commitment.h"
+#include "protocol/commitment.h"
 #include "record/commitment_store.h"
 #include "record/record_window.h"
 #include "support/failing_sqlite_vfs.h"

@@ -1,10 +1,10 @@
 // Protocol version 2 as the client will read it: the canonical recommendation text, the
 // commitments of both games, and readers that refuse what breaks the rules and pass by what
 // they do not know.
+#include "protocol/commitment.h"
 #include "protocol/game_commitment.h"
 #include "protocol/recommendation_text.h"
 #include "protocol/v2_messages.h"
-#include "record/commitment.h"
 
 #include <gtest/gtest.h>
 

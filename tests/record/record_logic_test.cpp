@@ -1,9 +1,9 @@
 // Commitments, the record reply, verification and scoring, without a window.
-#include "lottery/recommendation_reply.h"
-#include "record/commitment.h"
+#include "protocol/commitment.h"
+#include "protocol/recommendation_reply.h"
+#include "protocol/record_reply.h"
+#include "protocol/record_score.h"
 #include "record/commitment_store.h"
-#include "record/record_reply.h"
-#include "record/record_score.h"
 #include "record/record_verification.h"
 #include "record/record_view.h"
 

@@ -3,9 +3,9 @@
 #include "lottery/lottery_window_fixture.h"
 
 #include "net/qt_text.h"
+#include "protocol/commitment.h"
 #include "protocol/recommendation_text.h"
 #include "protocol/v2_messages.h"
-#include "record/commitment.h"
 #include "record/record_plot.h"
 #include "record/record_window.h"
 #include "support/service_process.h"

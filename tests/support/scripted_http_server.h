@@ -15,7 +15,7 @@
 //   ScriptedHttpServer v6("::1"); v6.bound()         // another loopback address, if there is one
 //
 // Paths without a script get 404. Every request is recorded when it arrives, held or not.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <httplib.h>
 

@@ -1,5 +1,5 @@
 // Tickets to and from CSV files.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "tickets/ticket_csv.h"
 
 #include <gtest/gtest.h>

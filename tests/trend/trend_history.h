@@ -6,7 +6,7 @@
 //           25003  1 1 1 1 1 1 1
 //           25004  9 2 3 4 5 6 7
 //   newest  25005  1 2 3 4 5 6 0
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <vector>
 

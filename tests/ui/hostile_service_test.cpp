@@ -4,7 +4,7 @@
 // program's own is read (the markup names a named pipe that would block any reader).
 #include "account/account_window.h"
 #include "app/app_state.h"
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_http_server.h"
 #include "support/service_paths.h"

@@ -1,4 +1,4 @@
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "support/scripted_http_server.h"
 #include "support/watched_fifo.h"
 #include "ui/common/html_view.h"

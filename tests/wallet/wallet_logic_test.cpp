@@ -1,5 +1,5 @@
 // The wallet's reply parsing and withdrawal rules, without any window.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "wallet/wallet_summary.h"
 #include "wallet/withdrawal.h"
 

@@ -5,7 +5,7 @@
 #include "support/scripted_http_server.h"
 #include "support/service_paths.h"
 
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include "record/record_window.h"
 #include "tickets/tickets_window.h"
 #include "trend/trend_window.h"
-#include "ui/main/design_fonts.h"
+#include "ui/common/design_fonts.h"
 #include "ui/main/main_window.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "lottery/update_reply.h"
+#include "protocol/update_reply.h"
 
-#include "net/gbk_text.h"
-#include "net/text_number.h"
+#include "protocol/gbk_text.h"
+#include "protocol/text_number.h"
 
 #include <algorithm>
 

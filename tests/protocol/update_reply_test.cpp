@@ -1,4 +1,4 @@
-#include "lottery/update_reply.h"
+#include "protocol/update_reply.h"
 
 #include <gtest/gtest.h>
 

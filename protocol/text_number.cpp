@@ -1,4 +1,4 @@
-#include "net/text_number.h"
+#include "protocol/text_number.h"
 
 #include <charconv>
 #include <limits>

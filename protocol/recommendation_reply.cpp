@@ -1,4 +1,4 @@
-#include "lottery/recommendation_reply.h"
+#include "protocol/recommendation_reply.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
-#include "net/gbk_text.h"
+#include "protocol/gbk_text.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -152,6 +152,14 @@ Text gbkToUtf8(std::string_view gbk) {
 
 Text utf8ToGbk(std::string_view utf8) {
     return fromUtf16(toUtf16(utf8, codePageUtf8), codePageGbk);
+}
+
+Text toUtf8(std::string_view text, ByteEncoding encoding) {
+    return encoding == ByteEncoding::gbk ? gbkToUtf8(text) : Text(text);
+}
+
+Text fromUtf8(std::string_view utf8, ByteEncoding encoding) {
+    return encoding == ByteEncoding::gbk ? utf8ToGbk(utf8) : Text(utf8);
 }
 
 Text base64Encode(std::string_view bytes) {

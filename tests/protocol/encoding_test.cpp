@@ -1,4 +1,4 @@
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

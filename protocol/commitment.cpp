@@ -1,7 +1,7 @@
-#include "record/commitment.h"
+#include "protocol/commitment.h"
 
-#include "net/text_number.h"
 #include "protocol/game_commitment.h"
+#include "protocol/text_number.h"
 
 #include <algorithm>
 #include <stdexcept>

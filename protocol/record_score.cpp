@@ -1,6 +1,6 @@
-#include "record/record_score.h"
+#include "protocol/record_score.h"
 
-#include "lottery/recommendation_reply.h"
+#include "protocol/recommendation_reply.h"
 
 #include <algorithm>
 

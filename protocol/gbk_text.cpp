@@ -1,4 +1,4 @@
-#include "net/gbk_text.h"
+#include "protocol/gbk_text.h"
 
 namespace velmora {
 namespace {

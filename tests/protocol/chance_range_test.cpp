@@ -1,5 +1,5 @@
 // The exact 95% range of a count of hits, for trials of one chance and of different chances.
-#include "lottery/chance_range.h"
+#include "protocol/chance_range.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lottery/past_draw_reply.h"
+#include "protocol/past_draw_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "lottery/past_draw_reply.h"
+#include "protocol/past_draw_reply.h"
 
-#include "net/request.h"
+#include "protocol/text_split.h"
 
 #include <string>
 
@@ -20,6 +20,17 @@ std::vector<PastDraw> parsePastDrawReply(std::string_view replyText) {
         draws.push_back(std::move(draw));
     }
     return draws;
+}
+
+std::string pastDrawReplyText(const std::vector<PastDraw>& draws) {
+    std::string reply;
+    for (const PastDraw& draw : draws) {
+        if (!reply.empty()) {
+            reply += '|';
+        }
+        reply += draw.period + "*" + draw.digits + "*" + draw.note.value_or(Text());
+    }
+    return reply;
 }
 
 Text pastDrawLine(const PastDraw& draw) {

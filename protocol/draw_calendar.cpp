@@ -1,10 +1,12 @@
-#include "service/calendar.h"
+#include "protocol/draw_calendar.h"
+
+#include "protocol/game.h"
 
 #include <algorithm>
 #include <charconv>
 #include <ctime>
 
-namespace velmora::service {
+namespace velmora::protocol {
 
 namespace {
 bool isLeapYear(int year) {
@@ -125,11 +127,6 @@ std::string calendarPeriod(const Date& drawDay) {
     return twoDigits(drawDay.year % 100) + threeDigits(index);
 }
 
-bool isPeriod(std::string_view text) {
-    return text.size() == 5 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string nextPeriod(std::string_view latestPeriod, const Date& latestDate) {
     const Date next = nextDrawDay(latestDate);
     if (!isPeriod(latestPeriod)) {
@@ -143,4 +140,4 @@ std::string nextPeriod(std::string_view latestPeriod, const Date& latestDate) {
     return std::string(latestPeriod.substr(0, 2)) + threeDigits(within + 1);
 }
 
-} // namespace velmora::service
+} // namespace velmora::protocol

@@ -1,7 +1,7 @@
-#include "record/record_reply.h"
+#include "protocol/record_reply.h"
 
-#include "net/encoding.h"
-#include "net/request.h"
+#include "protocol/encoding.h"
+#include "protocol/text_split.h"
 
 #include <algorithm>
 #include <charconv>
@@ -103,6 +103,16 @@ std::optional<PredictionRecord> parseRecordReply(std::string_view replyText) {
         }
     }
     return record;
+}
+
+std::string recordReplyText(int library, const std::vector<RecordReplyRow>& rows) {
+    std::string reply = std::string(recordHeadMarker) + "*" + std::to_string(library) + "*" +
+                        std::to_string(rows.size());
+    for (const RecordReplyRow& row : rows) {
+        reply += "|" + row.period + "*" + row.drawTime + "*" + base64Encode(row.text) + "*" +
+                 row.nonceHex + "*" + row.digits;
+    }
+    return reply;
 }
 
 } // namespace velmora

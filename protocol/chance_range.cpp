@@ -1,4 +1,4 @@
-#include "lottery/chance_range.h"
+#include "protocol/chance_range.h"
 
 #include <algorithm>
 
