@@ -2,13 +2,14 @@
 
 #include "app/app_context.h"
 #include "lottery/host_discovery.h"
-#include "lottery/paint_pump.h"
+#include "platform/paint_pump.h"
 #include "lottery/recommendation_reply.h"
 #include "lottery/update_reply.h"
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "platform/blocking_call.h"
+#include "net/service_fetch.h"
+#include "platform/task.h"
 #include "ui/main/html_view.h"
 #include "ui/main/main_window_controls.h"
 
@@ -101,7 +102,7 @@ void LotteryPanel::showNoRecommendation() {
 
 void LotteryPanel::giveUp() {
     m_jobs.dropWaiting();
-    m_fetches.giveUp();
+    Task::giveUp(*this);
 }
 
 void LotteryPanel::startupSequence() {
@@ -130,7 +131,7 @@ void LotteryPanel::resetGridNow() {
 
 bool LotteryPanel::discoverHost() {
     AppIdentity& identity = m_context.state().identity;
-    const std::optional<Text> reply = fetchReply(m_fetches, urls::hostDiscovery(identity.siteBase));
+    const std::optional<Text> reply = fetchReply(*this, urls::hostDiscovery(identity.siteBase));
     if (!reply) {
         return false;
     }
@@ -145,7 +146,7 @@ bool LotteryPanel::updateCheck() {
     AppIdentity& identity = state.identity;
     if (needsUpdateFetch(identity.latestVersion)) {
         std::optional<Text> reply =
-            fetchReply(m_fetches, urls::updateCheck(identity.siteBase, identity.appCode));
+            fetchReply(*this, urls::updateCheck(identity.siteBase, identity.appCode));
         if (!reply) {
             return false;
         }
@@ -172,7 +173,7 @@ bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Te
     c.recommendButton->setEnabled(false);
     const AppIdentity& identity = m_context.state().identity;
     const std::optional<Text> reply =
-        fetchReply(m_fetches, urls::pastDraws(identity.siteBase, identity.appCode, account,
+        fetchReply(*this, urls::pastDraws(identity.siteBase, identity.appCode, account,
                                               password, library));
     if (!reply) {
         return false;
@@ -256,7 +257,7 @@ bool LotteryPanel::requestRecommendation() {
                                           state.login.accountParam, state.login.passwordParam,
                                           selectedLibrary());
     // The body as received is kept with its commitment: the text the member is shown.
-    const std::optional<Bytes> body = fetchReplyBody(m_fetches, url);
+    const std::optional<Bytes> body = fetchReplyBody(*this, url);
     if (!body) {
         return false;
     }

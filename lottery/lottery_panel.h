@@ -12,9 +12,8 @@
 // have followed the reply is shown, and the jobs waiting behind it are dropped.
 #include "lottery/past_draw_reply.h"
 #include "lottery/recommendation_grid.h"
-#include "lottery/serial_runner.h"
 #include "net/encoding.h"
-#include "platform/blocking_call.h"
+#include "platform/serial_runner.h"
 
 #include <QObject>
 
@@ -88,7 +87,6 @@ private:
     const MainWindowControls& m_controls;
     RecommendationGrid m_grid;
     SerialRunner m_jobs;
-    BlockingCalls m_fetches; // fetched off the GUI thread while the window keeps painting
     std::vector<std::optional<Text>> m_drawNotes;
 };
 

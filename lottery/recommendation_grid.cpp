@@ -1,6 +1,6 @@
 #include "lottery/recommendation_grid.h"
 
-#include "lottery/paint_pump.h"
+#include "platform/paint_pump.h"
 #include "lottery/recommendation_reply.h"
 #include "net/qt_text.h"
 #include "ui/main/design_fonts.h"

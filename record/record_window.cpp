@@ -4,7 +4,7 @@
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "platform/blocking_call.h"
+#include "platform/task.h"
 #include "platform/damaged_store.h"
 #include "platform/storage_log.h"
 #include "record/commitment.h"
@@ -239,7 +239,7 @@ void RecordWindow::createControls() {
 
 // Closing only hides the window; a record it waits for is given up and not shown.
 void RecordWindow::closeEvent(QCloseEvent* event) {
-    m_fetches.giveUp();
+    Task::giveUp(*this);
     event->ignore();
     hide();
 }
@@ -316,17 +316,15 @@ void RecordWindow::refreshRecord() {
                                std::to_string(recordCount));
     m_refresh->setEnabled(false);
     m_status->setText(QStringLiteral("正在取得预测战绩..."));
-    RecordFetch fetch;
-    const auto fetchRecord = [&fetch, &url](const std::atomic<bool>& cancelled) {
-        fetch = fetchPredictionRecord(url, &cancelled);
-        return std::string();
-    };
-    if (!m_fetches.run(fetchRecord)) {
+    const std::optional<RecordFetch> fetch = Task::wait(*this, [&url](const CancelToken& cancel) {
+        return fetchPredictionRecord(url, cancel.flag());
+    });
+    if (!fetch) {
         // Given up: the window was closed while it waited.
         m_refresh->setEnabled(true);
         return;
     }
-    showFetch(fetch, askedLibrary);
+    showFetch(*fetch, askedLibrary);
     m_refresh->setEnabled(true);
 }
 
