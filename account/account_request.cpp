@@ -1,14 +1,15 @@
 // The member's session: login, password change and verification requests, and logout.
 //
-// Only the transfer runs on the worker thread. The window's thread disables the controls and
-// reads the boxes before it starts the worker, and acts on the reply once the worker has handed
-// it back, so every change to controls, LoginState, the timer and message boxes happens on the
-// window's thread in order, and the worker never waits on a window that may be going away.
+// Only the transfer runs as a task off the GUI thread. The window's thread disables the controls
+// and reads the boxes before it starts the task, and acts on the reply the task delivers, so
+// every change to controls, LoginState, the timer and message boxes happens on the window's
+// thread in order, and the worker never waits on a window that may be going away.
 #include "account/account_window.h"
 
 #include "app/app_context.h"
 #include "net/qt_text.h"
 #include "net/request.h"
+#include "platform/task.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,19 +38,16 @@ void AccountWindow::startAccountRequest() {
     const Text currentPassword = login.loggedIn() ? login.passwordParam : Text();
     const Text url = accountRequestUrl(m_runningMode, m_identity, accountText(), passwordText(),
                                        currentPassword);
-    // The worker touches nothing of the window but m_workerReply, which the window reads only
-    // after joining it; the queued call by name carries no data across threads.
-    m_worker = std::thread([this, url] {
-        m_workerReply =
-            decodeReply(fetchUrlBytes(url, &m_workerCancelled, NetLogArea::account));
-        QMetaObject::invokeMethod(this, "finishAccountRequest", Qt::QueuedConnection);
-    });
+    // The work touches nothing of the window; the reply comes back as the task's result.
+    Task::start(
+        *this,
+        [url](const CancelToken& cancel) {
+            return decodeReply(fetchUrlBytes(url, cancel.flag(), NetLogArea::account));
+        },
+        [this](const Text& reply) { finishAccountRequest(reply); });
 }
 
-void AccountWindow::finishAccountRequest() {
-    // The worker's last act was to ask for this call; it ends at once.
-    m_worker.join();
-    const Text reply = std::exchange(m_workerReply, Text());
+void AccountWindow::finishAccountRequest(const Text& reply) {
     actOnAccountReply(m_runningMode, reply);
     setRequestControlsEnabled(true);
     m_requestRunning = false;

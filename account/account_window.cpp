@@ -63,13 +63,6 @@ AccountWindow::AccountWindow(QWidget& owner, AppContext& context)
     m_verificationActive = false;
 }
 
-AccountWindow::~AccountWindow() {
-    m_workerCancelled = true;
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
-}
-
 void AccountWindow::createControls() {
     m_accountLabel = place(new QLabel(QStringLiteral("登陆账号："), this),
                            QStringLiteral("账号标签"), 70, 48, 72, 32);

@@ -39,11 +39,9 @@ public:
     static constexpr int accountMaxBytes = 6;
     static constexpr int passwordMaxBytes = 5;
 
-    // Created hidden, owned by `owner` (the main window).
+    // Created hidden, owned by `owner` (the main window). Its going gives up a running account
+    // request (a task of this window); the reply is dropped.
     AccountWindow(QWidget& owner, AppContext& context);
-    // Gives up a running account request and waits for its worker (about a second at most); the
-    // reply is dropped.
-    ~AccountWindow() override;
 
     // Refills AccountIdentity, then lays the window out for the mode and shows it, or, at
     // start-up, restores the saved login and starts the automatic login when it is switched on.
@@ -54,8 +52,8 @@ public:
     void logout();
     // LoginState from the texts as typed, then the member's past draws.
     void applyLogin(const Text& account, const Text& password);
-    // Sends the request named by requestMode on a worker thread; the reply is acted on here, on
-    // the window's thread. Does nothing while an earlier request is still running.
+    // Sends the request named by requestMode as a task (platform/task.h); the reply is acted on
+    // here, on the window's thread. Does nothing while an earlier request is still running.
     void startAccountRequest();
 
     // The texts of 账号编辑框 and 密码编辑框, in GBK.
@@ -84,8 +82,8 @@ private:
     void onEditBoxKey(QLineEdit* box);
 
     void setRequestControlsEnabled(bool enabled);
-    // Called on the window's thread once the worker has its reply.
-    Q_INVOKABLE void finishAccountRequest();
+    // Called on the window's thread with the task's reply.
+    void finishAccountRequest(const Text& reply);
     void actOnAccountReply(RequestMode mode, const Text& replyText);
     void endSession();
 
@@ -114,9 +112,6 @@ private:
     bool m_verificationActive = false;
     bool m_requestRunning = false;
     RequestMode m_runningMode = RequestMode::none; // the mode of the running request
-    std::thread m_worker;
-    Text m_workerReply;                         // written by the worker, read after joining it
-    std::atomic<bool> m_workerCancelled{false}; // set to make the worker's transfer give up
 
     QLabel* m_accountLabel = nullptr;              // 账号标签
     QLineEdit* m_accountEdit = nullptr;            // 账号编辑框

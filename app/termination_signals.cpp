@@ -1,6 +1,6 @@
 #include "app/termination_signals.h"
 
-#include "platform/blocking_call.h"
+#include "platform/task.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -62,7 +62,7 @@ TerminationSignals::~TerminationSignals() {
 void TerminationSignals::endProgram() {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
-    BlockingCalls::giveUpAll();
+    Task::giveUpAll();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             window->close();

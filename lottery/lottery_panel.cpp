@@ -3,11 +3,12 @@
 #include "app/app_context.h"
 #include "lottery/game_view.h"
 #include "lottery/host_discovery.h"
-#include "lottery/paint_pump.h"
 #include "net/qt_text.h"
 #include "net/request.h"
+#include "net/service_fetch.h"
 #include "net/service_urls.h"
-#include "platform/blocking_call.h"
+#include "platform/paint_pump.h"
+#include "platform/task.h"
 #include "protocol/recommendation_reply.h"
 #include "protocol/update_reply.h"
 #include "ui/common/html_view.h"
@@ -102,7 +103,7 @@ void LotteryPanel::showNoRecommendation() {
 
 void LotteryPanel::giveUp() {
     m_jobs.dropWaiting();
-    m_fetches.giveUp();
+    Task::giveUp(*this);
 }
 
 void LotteryPanel::startupSequence() {
@@ -137,7 +138,7 @@ void LotteryPanel::resetGridNow() {
 
 bool LotteryPanel::discoverHost() {
     AppIdentity& identity = m_context.state().identity;
-    const std::optional<Text> reply = fetchReply(m_fetches, urls::hostDiscovery(identity.siteBase));
+    const std::optional<Text> reply = fetchReply(*this, urls::hostDiscovery(identity.siteBase));
     if (!reply) {
         return false;
     }
@@ -152,7 +153,7 @@ bool LotteryPanel::updateCheck() {
     AppIdentity& identity = state.identity;
     if (needsUpdateFetch(identity.latestVersion)) {
         std::optional<Text> reply =
-            fetchReply(m_fetches, urls::updateCheck(identity.siteBase, identity.appCode));
+            fetchReply(*this, urls::updateCheck(identity.siteBase, identity.appCode));
         if (!reply) {
             return false;
         }
@@ -182,7 +183,7 @@ bool LotteryPanel::pastDraws(const Text& account, const Text& password, const Te
     c.recommendButton->setEnabled(false);
     const AppIdentity& identity = m_context.state().identity;
     const std::optional<Text> reply =
-        fetchReply(m_fetches, urls::pastDraws(identity.siteBase, identity.appCode, account,
+        fetchReply(*this, urls::pastDraws(identity.siteBase, identity.appCode, account,
                                               password, library));
     if (!reply) {
         return false;
@@ -276,7 +277,7 @@ bool LotteryPanel::requestRecommendation() {
                                           state.login.accountParam, state.login.passwordParam,
                                           selectedLibrary());
     // The body as received is kept with its commitment: the text the member is shown.
-    const std::optional<Bytes> body = fetchReplyBody(m_fetches, url);
+    const std::optional<Bytes> body = fetchReplyBody(*this, url);
     if (!body) {
         return false;
     }

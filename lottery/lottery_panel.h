@@ -11,10 +11,8 @@
 // A fetch given up (the window closes while it waits) ends its job there: nothing that would
 // have followed the reply is shown, and the jobs waiting behind it are dropped.
 #include "lottery/lottery_controls.h"
-#include "protocol/past_draw_reply.h"
 #include "lottery/recommendation_grid.h"
-#include "lottery/serial_runner.h"
-#include "platform/blocking_call.h"
+#include "platform/serial_runner.h"
 #include "protocol/encoding.h"
 #include "protocol/game.h"
 #include "protocol/past_draw_reply.h"
@@ -115,7 +113,6 @@ private:
     const LotteryControls m_controls;
     RecommendationGrid m_grid;
     SerialRunner m_jobs;
-    BlockingCalls m_fetches; // fetched off the GUI thread while the window keeps painting
     std::vector<std::optional<Text>> m_drawNotes;
     std::vector<int> m_gameLibraries; // what the v2 games reply offers for the current game
 };

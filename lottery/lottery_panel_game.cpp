@@ -7,7 +7,7 @@
 #include "app/app_context.h"
 #include "lottery/game_choice.h"
 #include "lottery/game_view.h"
-#include "lottery/paint_pump.h"
+#include "platform/paint_pump.h"
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
@@ -97,7 +97,7 @@ bool LotteryPanel::askForVersionTwo(bool& served) {
         return true;
     }
     const std::optional<Bytes> body =
-        fetchReplyBody(m_fetches, v2urls::games(m_context.state().identity.siteBase));
+        fetchReplyBody(*this, v2urls::games(m_context.state().identity.siteBase));
     if (!body) {
         return false;
     }
@@ -165,7 +165,7 @@ bool LotteryPanel::gameDraws(int library) {
     c.recommendButton->setText(fetchingDrawsCaption);
     c.recommendButton->setEnabled(false);
     const std::optional<Bytes> body = fetchReplyBody(
-        m_fetches, v2urls::draws(m_context.state().identity.siteBase, Game::current, library));
+        *this, v2urls::draws(m_context.state().identity.siteBase, Game::current, library));
     if (!body) {
         return false;
     }
@@ -219,7 +219,7 @@ int LotteryPanel::chosenLibrary() const {
 bool LotteryPanel::gameRecommendation() {
     const int library = chosenLibrary();
     const std::optional<Bytes> body = fetchReplyBody(
-        m_fetches,
+        *this,
         v2urls::recommendation(m_context.state().identity.siteBase, Game::current, library));
     if (!body) {
         return false;
@@ -248,7 +248,7 @@ bool LotteryPanel::showGameRecommendation(const Bytes& replyBody) {
 
 bool LotteryPanel::gameLastResult() {
     const std::optional<Bytes> body = fetchReplyBody(
-        m_fetches,
+        *this,
         v2urls::record(m_context.state().identity.siteBase, Game::current, chosenLibrary(), 1));
     if (!body) {
         return false;

@@ -1,6 +1,7 @@
 #include "lottery/recommendation_grid.h"
 
-#include "lottery/paint_pump.h"
+#include "platform/paint_pump.h"
+#include "protocol/recommendation_reply.h"
 #include "net/qt_text.h"
 #include "protocol/recommendation_reply.h"
 #include "ui/common/design_fonts.h"

@@ -3,7 +3,7 @@
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "platform/blocking_call.h"
+#include "platform/task.h"
 #include "platform/damaged_store.h"
 #include "platform/storage_log.h"
 #include "protocol/commitment.h"
@@ -263,7 +263,7 @@ void RecordWindow::createControls() {
 
 // Closing only hides the window; a record it waits for is given up and not shown.
 void RecordWindow::closeEvent(QCloseEvent* event) {
-    m_fetches.giveUp();
+    Task::giveUp(*this);
     event->ignore();
     hide();
 }
@@ -346,17 +346,17 @@ void RecordWindow::refreshRecord() {
                                          std::to_string(askedLibrary), std::to_string(recordCount));
     m_refresh->setEnabled(false);
     m_status->setText(QStringLiteral("正在取得预测战绩..."));
-    RecordFetch fetch;
-    const auto fetchRecord = [&fetch, &url, current](const std::atomic<bool>& cancelled) {
-        fetch = current ? fetchCurrentRecord(url, &cancelled) : fetchPredictionRecord(url, &cancelled);
-        return std::string();
-    };
-    if (!m_fetches.run(fetchRecord)) {
+    const std::optional<RecordFetch> fetch =
+        Task::wait(*this, [&url, current](const CancelToken& cancel) {
+            return current ? fetchCurrentRecord(url, cancel.flag())
+                           : fetchPredictionRecord(url, cancel.flag());
+        });
+    if (!fetch) {
         // Given up: the window was closed while it waited.
         m_refresh->setEnabled(true);
         return;
     }
-    showFetch(fetch, askedLibrary);
+    showFetch(*fetch, askedLibrary);
     m_refresh->setEnabled(true);
 }
 

@@ -5,7 +5,6 @@
 // beside what chance alone gives.
 #include "app/app_environment.h"
 #include "app/app_state.h"
-#include "platform/blocking_call.h"
 #include "protocol/game.h"
 #include "record/commitment_store.h"
 #include "record/record_request.h"
@@ -80,7 +79,6 @@ private:
     RecordPlot* m_plot = nullptr;
     QLabel* m_numbers = nullptr;
     QLabel* m_meaning = nullptr;
-    BlockingCalls m_fetches; // given up when the window closes while it waits
 };
 
 } // namespace velmora

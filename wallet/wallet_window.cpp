@@ -4,11 +4,13 @@
 #include "app/app_context.h"
 #include "net/qt_text.h"
 #include "net/request.h"
+#include "net/service_fetch.h"
 #include "net/service_urls.h"
+#include "platform/paint_pump.h"
+#include "platform/task.h"
 #include "ui/common/skin_loader.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,14 +63,19 @@ void WalletWindow::closeEvent(QCloseEvent* event) {
     hide();
 }
 
+void WalletWindow::giveUpFetches() {
+    Task::giveUp(*this);
+}
+
 void WalletWindow::openRebatePage() {
     m_context.dialogs().openInBrowser(
         toQString(urls::rebatePage(m_context.environment().homeHost)));
 }
 
 void WalletWindow::refreshWallet() {
-    // Filling lets events through, so a show or a withdrawal can ask for a refresh while one is
-    // running; it runs once the current one is done instead of interleaving with it.
+    // The fetch's wait and the fill's repaints let timers through (never the member's input), so
+    // a show can ask for a refresh while one is running; it runs once the current one is done
+    // instead of interleaving with it.
     if (m_refreshing) {
         m_refreshAgain = true;
         return;
@@ -110,7 +117,7 @@ bool WalletWindow::fetchAndShowSummary() {
     }
     const Text url = urls::walletSummary(m_identity.siteBase, m_identity.appCode,
                                          toRequestForm(accountText), toRequestForm(passwordText));
-    const std::optional<Text> reply = fetchReply(m_fetches, url);
+    const std::optional<Text> reply = fetchReply(*this, url);
     if (!reply) {
         return false;
     }
@@ -122,9 +129,11 @@ bool WalletWindow::fetchAndShowSummary() {
 
 void WalletWindow::showSummary(const WalletSummary& summary) {
     const WalletControls& c = m_controls;
+    // The window repaints while the list fills; the member's input waits until it is full.
+    PaintPump pump;
     for (const Text& line : rebateDetailLines(summary.rebateDetails)) {
         c.detailsList->addItem(toQString(line));
-        QCoreApplication::processEvents();
+        pump.afterItem();
     }
     if (!summary.balance.empty()) {
         c.balance->setText(toQString(summary.balance));
@@ -154,7 +163,6 @@ void WalletWindow::fillPayoutBoxes(const Text& payoutAccounts) {
         c.payeeName->setText(toQString(*accounts.payeeName));
         c.cardNumber->setText(toQString(*accounts.cardNumber));
     }
-    QCoreApplication::processEvents();
 }
 
 void WalletWindow::showTotal() {

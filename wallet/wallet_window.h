@@ -1,6 +1,5 @@
 #pragma once
 // The member's rebate wallet: earnings summary and withdrawal.
-#include "platform/blocking_call.h"
 #include "protocol/encoding.h"
 #include "wallet/wallet_controls.h"
 #include "wallet/wallet_summary.h"
@@ -33,7 +32,7 @@ public:
     // Rebuilds the display from a new summary request (every show, and after a withdrawal).
     void refreshWallet();
     // Gives up the summary or withdrawal request the window waits for; it shows nothing more.
-    void giveUpFetches() { m_fetches.giveUp(); }
+    void giveUpFetches();
     void resetWalletDisplay();
 
     // The withdrawal page.
@@ -59,7 +58,6 @@ private:
     void openRebatePage();
 
     AppContext& m_context;
-    BlockingCalls m_fetches;
     WalletIdentity m_identity;
     WalletControls m_controls;
     bool m_normalising = false;

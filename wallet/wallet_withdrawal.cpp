@@ -3,7 +3,7 @@
 #include "net/qt_text.h"
 #include "net/request.h"
 #include "net/service_urls.h"
-#include "platform/blocking_call.h"
+#include "net/service_fetch.h"
 #include "wallet/wallet_window.h"
 #include "wallet/withdrawal.h"
 
@@ -115,7 +115,7 @@ void WalletWindow::submitWithdrawal() {
     const Text url =
         urls::withdrawal(m_identity.siteBase, m_identity.appCode, toRequestForm(accountText),
                          toRequestForm(passwordText), textOfBox(c.amount), toRequestForm(payout));
-    const std::optional<Text> replyText = fetchReply(m_fetches, url);
+    const std::optional<Text> replyText = fetchReply(*this, url);
     if (!replyText) {
         // Given up as the window closed. The request may have reached the service; the member
         // sees its state at the next refresh, as after any lost reply.

@@ -8,6 +8,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -83,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelledTransfer,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpCancellation, GivenUpBeforehandSendsNothing) {
-    const ScriptedSocketServer server(neverAnswer);
+    const ScriptedSocketServer server([](const auto& connection) {
+        connection.send(testing::httpResponse("HTTP/1.1 200 OK", "", "whole"));
+    });
     const std::atomic<bool> cancelled{true};
     for (const int method : {0, 1, 2}) {
         HttpExchange exchange;
@@ -93,8 +96,13 @@ TEST(HttpCancellation, GivenUpBeforehandSendsNothing) {
         EXPECT_EQ(httpRequest(server.url("/"), exchange), "") << method;
         EXPECT_EQ(exchange.responseHeaders, "");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a connection would show now
-    EXPECT_TRUE(server.requests().empty());
+    // The server takes connections one at a time in the order they came: once a later request
+    // is answered, any connection the given-up ones had made has been taken before it.
+    HttpExchange later;
+    ASSERT_EQ(httpRequest(server.url("/later"), later), "whole");
+    const std::vector<std::string> received = server.requests();
+    ASSERT_EQ(received.size(), 1U);
+    EXPECT_NE(received.front().find(" /later "), std::string::npos);
 }
 
 TEST(HttpCancellation, AFlagLeftClearChangesNothing) {

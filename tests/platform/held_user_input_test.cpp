@@ -1,7 +1,7 @@
 // The member's input during a blocking call, delivered by the window system: held while the call
 // waits and delivered after it in the order it came; a close request gets through at once.
-#include "platform/blocking_call.h"
 #include "platform/held_user_input.h"
+#include "platform/task.h"
 #include "support/close_during_fetch.h"
 
 #include <QAction>
@@ -51,14 +51,13 @@ public:
         edit->setFocus();
     }
 
-    BlockingCalls calls;
     QLineEdit* edit = nullptr;
     QPushButton* button = nullptr;
     QStringList acted;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
-        calls.giveUp();
+        Task::giveUp(*this);
         QWidget::closeEvent(event);
     }
 };
@@ -85,9 +84,9 @@ protected:
             whileWaiting();
             done = ends == CallEnds::afterTheInput;
         });
-        return window.calls.run([&done](const std::atomic<bool>& cancelled) {
+        return Task::wait(window, [&done](const CancelToken& cancel) {
             const auto deadline = Clock::now() + 30s;
-            while (!done && !cancelled && Clock::now() < deadline) {
+            while (!done && !cancel.cancelled() && Clock::now() < deadline) {
                 std::this_thread::sleep_for(1ms);
             }
             return std::string("answered");
@@ -185,7 +184,6 @@ public:
     }
 
     static constexpr QPoint place{60, 25}; // the centre of where `first` starts
-    BlockingCalls calls;
     QPushButton* first = nullptr;
     QPushButton* second = nullptr;
     QStringList acted;
@@ -220,9 +218,9 @@ TEST_P(HeldClickTest, AHeldClickActsOnlyOnTheControlThatCouldTakeItWhenItCame) {
         row.meanwhile(window);
         done = true;
     });
-    const auto answer = window.calls.run([&done](const std::atomic<bool>& cancelled) {
+    const auto answer = Task::wait(window, [&done](const CancelToken& cancel) {
         const auto deadline = Clock::now() + 30s;
-        while (!done && !cancelled && Clock::now() < deadline) {
+        while (!done && !cancel.cancelled() && Clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
         return std::string("answered");

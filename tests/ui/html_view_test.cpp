@@ -1,3 +1,4 @@
+#include "platform/task.h"
 #include "protocol/encoding.h"
 #include "support/scripted_http_server.h"
 #include "support/watched_fifo.h"
@@ -71,6 +72,11 @@ struct Load {
     bool ok = false;
 };
 
+// Every load's task has ended: delivered, or dropped on the GUI thread.
+bool everyLoadOver() {
+    return QTest::qWaitFor([] { return Task::running() == 0; }, 20'000);
+}
+
 Load loadInto(HtmlView& view, const QString& address) {
     QSignalSpy finished(&view, &HtmlView::loadFinished);
     view.navigate(address);
@@ -125,7 +131,7 @@ TEST(HtmlView, LoadsOffTheGuiThreadAndANewerNavigationWins) {
     ASSERT_TRUE(finished.wait(20'000));
     server.release();
     ASSERT_TRUE(server.waitForHeldAnswer());
-    QTest::qWait(200); // let the older reply arrive, to be dropped
+    ASSERT_TRUE(everyLoadOver()); // the older load too, its page dropped
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(view.address(), server.address("/utf8"));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("上期预测")));
@@ -135,13 +141,16 @@ TEST(HtmlView, LoadsOffTheGuiThreadAndANewerNavigationWins) {
 TEST(HtmlView, AViewClosedDuringALoadIsLeftAlone) {
     PageServer server;
     auto view = std::make_unique<HtmlView>();
+    QSignalSpy finished(view.get(), &HtmlView::loadFinished);
     view->navigate(server.address("/held"));
     ASSERT_TRUE(server.waitForHeldRequest());
     view.reset();
     server.release();
     ASSERT_TRUE(server.waitForHeldAnswer());
-    QTest::qWait(200); // the finished load finds no view and is dropped
-    SUCCEED();
+    // The finished load finds no view and is dropped (a page shown in a deleted view would
+    // fault under the sanitizers).
+    EXPECT_TRUE(everyLoadOver());
+    EXPECT_TRUE(finished.isEmpty());
 }
 
 // Accepts connections on 127.0.0.1, reads what comes and never answers; counts the clients
@@ -239,7 +248,7 @@ TEST(HtmlView, AViewGivesUpALoadItNoLongerNeeds) {
     EXPECT_TRUE(silent.waitForHangUps(2)) << "a superseded load runs on";
 }
 
-// The application deletes its children as it goes, the page loader among them.
+// The application deletes its children as it goes, the task runner among them.
 TEST(HtmlView, TheApplicationGoingDoesNotWaitForTheService) {
     PageServer server;
     HtmlView first;
@@ -248,7 +257,7 @@ TEST(HtmlView, TheApplicationGoingDoesNotWaitForTheService) {
     second.navigate(server.address("/held"));
     ASSERT_TRUE(server.waitForRequests("/held", 2));
     auto* loader = QCoreApplication::instance()->findChild<QObject*>(
-        QString::fromLatin1(HtmlView::pageLoaderName), Qt::FindDirectChildrenOnly);
+        QString::fromLatin1(Task::runnerName), Qt::FindDirectChildrenOnly);
     ASSERT_NE(loader, nullptr);
 
     // Should the loader wait for the service after all, the service answers in the end.

@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTimer>
+#include <QTabWidget>
+#include <QTabBar>
+#include <QListWidget>
 
 namespace velmora {
 namespace {
@@ -129,6 +133,41 @@ TEST_F(WalletWindowTest, SummaryFillsTheWindow) {
     EXPECT_EQ(shell.text(QStringLiteral("收款人姓名编辑框")), QStringLiteral("王五"));
     EXPECT_EQ(shell.text(QStringLiteral("储蓄卡卡号编辑框")), QStringLiteral("6222020000"));
     EXPECT_TRUE(shell.dialogs().boxes.empty());
+}
+
+// A click that comes while the summary is fetched acts once the window is filled, never
+// between two lines of the list: the fill holds input like every other wait.
+TEST_F(WalletWindowTest, AClickDuringARefreshActsAfterTheFill) {
+    ASSERT_NO_FATAL_FAILURE(
+        shell.enterCredentials(QStringLiteral("会员01"), QStringLiteral("pw")));
+    shell.markLoggedIn(QStringLiteral("会员01"), QStringLiteral("pw"));
+    server.answer(summaryPath, summaryReply({{"a", "1"}, {"b", "2"}, {"c", "3"}}, "6", "0", "", "0"));
+    shell.showWallet();
+    WalletWindow& wallet = shell.wallet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wallet));
+    auto* pages = shell.control<QTabWidget>(QStringLiteral("选择夹2"));
+    auto* list = shell.control<QListWidget>(QStringLiteral("收益明细列表框"));
+    ASSERT_EQ(pages->currentIndex(), 0);
+    const QPoint secondTab =
+        pages->tabBar()->mapTo(&wallet, pages->tabBar()->tabRect(1).center());
+    int linesWhenTheClickActed = -1;
+    QObject::connect(pages, &QTabWidget::currentChanged, pages,
+                     [&] { linesWhenTheClickActed = list->count(); });
+
+    // The click comes from inside the refresh's wait, once the summary request is at the service.
+    server.hold(summaryPath);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (server.requestsTo(summaryPath).size() >= 2) {
+            poll.stop();
+            QTest::mouseClick(wallet.windowHandle(), Qt::LeftButton, {}, secondTab);
+            server.release();
+        }
+    });
+    poll.start(1);
+    wallet.refreshWallet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 1; }, 20'000));
+    EXPECT_EQ(linesWhenTheClickActed, 3);
 }
 
 TEST_F(WalletWindowTest, NoticeInThePendingFieldAndUntouchedPayoutBoxes) {

@@ -3,20 +3,14 @@
 #include "net/html_page.h"
 #include "net/http_client.h"
 #include "net/qt_text.h"
+#include "net/html_page.h"
 #include "platform/posted_events.h"
+#include "platform/task.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
-#include <QPointer>
 
 #include <atomic>
-#include <functional>
-#include <list>
-#include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 namespace velmora {
 
@@ -47,138 +41,12 @@ QString smallNote(const QString& text) {
         .arg(text.toHtmlEscaped());
 }
 
-// A load reports to the GUI thread by posted events only (platform/posted_events.h): the queue
-// orders everything the load wrote before what the GUI thread reads, and an event is deleted on
-// the GUI thread, once delivered or with its receiver.
-QEvent::Type pageArrivedType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-QEvent::Type loadOverType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-struct PageArrived final : QEvent {
-    PageArrived(quint64 generation, LoadedPage page)
-        : QEvent(pageArrivedType()), generation(generation), page(std::move(page)) {}
-    quint64 generation;
-    LoadedPage page;
-};
-
-// Every page load of the process runs on a thread of its own that this object owns. It lives
-// as a child of the application object, so it goes when the application does, before the
-// program's statics and the libraries' exit handlers: its destructor gives up the transfers still
-// running and waits for their threads, so closing the program never waits on a slow service.
-// A view never waits for a load; it gives up the one it no longer needs and stops listening.
-class PageLoads final : public QObject {
-public:
-    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
-
-    explicit PageLoads(QObject* application) : QObject(application) {
-        setObjectName(QString::fromLatin1(HtmlView::pageLoaderName));
-    }
-    ~PageLoads() override {
-        std::list<Load> running;
-        {
-            const std::lock_guard lock(m_mutex);
-            running.swap(m_running);
-        }
-        for (const Load& load : running) {
-            load.cancelled->store(true);
-        }
-        running.clear(); // joins each thread
-    }
-    PageLoads(const PageLoads&) = delete;
-    PageLoads& operator=(const PageLoads&) = delete;
-
-    static PageLoads& ofApplication() {
-        static QPointer<PageLoads> loads;
-        if (loads.isNull()) {
-            loads = new PageLoads(QCoreApplication::instance());
-        }
-        return *loads;
-    }
-
-    // Runs `load` on a new thread and returns the flag that tells it to give up. Throws
-    // std::system_error when no thread can be had.
-    CancelFlag start(std::function<void(const std::atomic<bool>& cancelled)> load) {
-        reapFinished();
-        auto finished = std::make_shared<std::atomic<bool>>(false);
-        auto cancelled = std::make_shared<std::atomic<bool>>(false);
-        std::jthread thread([this, finished, cancelled, load = std::move(load)] {
-            load(*cancelled);
-            finished->store(true);
-            // Joins this thread soon, rather than at the next load.
-            postFromWorker(this, new QEvent(loadOverType()));
-        });
-        const std::lock_guard lock(m_mutex);
-        m_running.push_back({std::move(thread), std::move(finished), cancelled});
-        return cancelled;
-    }
-
-protected:
-    void customEvent(QEvent* event) override {
-        receivePostedEvent(event);
-        if (event->type() == loadOverType()) {
-            reapFinished();
-        }
-    }
-
-private:
-    struct Load {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-        CancelFlag cancelled;
-    };
-
-    // Joins the threads whose load is over; each has at most its last statement left to run.
-    void reapFinished() {
-        std::list<Load> over;
-        {
-            const std::lock_guard lock(m_mutex);
-            for (auto it = m_running.begin(); it != m_running.end();) {
-                const auto next = std::next(it);
-                if (it->finished->load()) {
-                    over.splice(over.end(), m_running, it);
-                }
-                it = next;
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::list<Load> m_running;
-};
-
 } // namespace
 
-// What a load hands its result through: a view that goes away clears `view` under the lock,
-// so a finished load either reaches a live view or is dropped.
-struct HtmlView::Mailbox {
-    std::mutex mutex;
-    HtmlView* view = nullptr;
-};
-
-HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent), m_mailbox(std::make_shared<Mailbox>()) {
-    m_mailbox->view = this;
+HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HtmlView::followLink);
-}
-
-HtmlView::~HtmlView() {
-    giveUpLoad();
-    const std::lock_guard lock(m_mailbox->mutex);
-    m_mailbox->view = nullptr;
-}
-
-void HtmlView::giveUpLoad() {
-    if (m_loadCancelled) {
-        m_loadCancelled->store(true);
-        m_loadCancelled.reset();
-    }
 }
 
 QString HtmlView::failureNote() {
@@ -190,38 +58,24 @@ void HtmlView::navigate(const QString& address) {
     const quint64 generation = ++m_generation;
     m_loading = true;
     setHtml(smallNote(QStringLiteral("正在载入…")));
-    giveUpLoad(); // its page would be dropped anyway
+    m_load.cancel(); // its page would be dropped anyway
     try {
-        m_loadCancelled = PageLoads::ofApplication().start(
-            [mailbox = m_mailbox, generation,
-             url = fromQString(address)](const std::atomic<bool>& cancelled) {
-                LoadedPage page = loadPage(url, cancelled);
-                if (cancelled.load()) {
-                    return; // nobody waits for it any more
-                }
-                const std::lock_guard lock(mailbox->mutex);
-                if (HtmlView* view = mailbox->view) {
-                    postFromWorker(view, new PageArrived(generation, std::move(page)));
-                }
+        m_load = Task::start(
+            *this,
+            [url = fromQString(address)](const CancelToken& cancel) {
+                return loadPage(url, *cancel.flag());
+            },
+            [this, generation](const LoadedPage& page) {
+                showReply(generation, page.html, page.ok);
             });
     } catch (const std::system_error&) {
         showReply(generation, QString(), false);
     }
 }
 
-void HtmlView::customEvent(QEvent* event) {
-    receivePostedEvent(event);
-    if (event->type() == pageArrivedType()) {
-        const auto* arrived = static_cast<const PageArrived*>(event);
-        showReply(arrived->generation, arrived->page.html, arrived->page.ok);
-        return;
-    }
-    QTextBrowser::customEvent(event);
-}
-
 void HtmlView::showDrawnPage(const QString& html) {
     ++m_generation; // a page still arriving is dropped
-    giveUpLoad();
+    m_load.cancel();
     m_address.clear();
     m_loading = false;
     setHtml(html);

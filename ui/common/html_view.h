@@ -1,13 +1,12 @@
 #pragma once
 // An HTML view that loads its page through the program's own HTTP client, off the GUI thread,
 // and renders it. A newer navigate() supersedes a load still under way; a page that cannot be
-// loaded leaves a short note in the view. The load threads belong to the application object,
-// which gives up their transfers and waits for the threads when it goes; a view that goes first,
-// or starts another load, gives up its load and is never told its result.
-#include <QTextBrowser>
+// loaded leaves a short note in the view. Each load is a task of the view (platform/task.h): a
+// view that goes, or starts another load, gives up its load and is never told its result, and
+// a close or SIGTERM gives up every load.
+#include "platform/cancel_token.h"
 
-#include <atomic>
-#include <memory>
+#include <QTextBrowser>
 
 namespace velmora {
 
@@ -16,7 +15,6 @@ class HtmlView : public QTextBrowser {
 
 public:
     explicit HtmlView(QWidget* parent = nullptr);
-    ~HtmlView() override;
 
     // Starts loading the page at the address; the view shows it when it arrives.
     void navigate(const QString& address);
@@ -26,9 +24,6 @@ public:
     bool isLoading() const { return m_loading; }
 
     static QString failureNote();
-    // The object name of the application's child that runs every view's loads; the application
-    // deletes it as it goes, giving up the loads still running.
-    static constexpr const char* pageLoaderName = "velmoraPageLoader";
 
 signals:
     void loadFinished(bool ok);
@@ -38,17 +33,12 @@ protected:
     // the GUI thread while a page is laid out. Only data: resources are read (from the page
     // itself); images elsewhere are not shown.
     QVariant loadResource(int type, const QUrl& name) override;
-    // A finished load's page arrives as a posted event.
-    void customEvent(QEvent* event) override;
 
 private:
-    struct Mailbox;
     void showReply(quint64 generation, const QString& html, bool ok);
     void followLink(const QUrl& link);
-    void giveUpLoad();
 
-    std::shared_ptr<Mailbox> m_mailbox;
-    std::shared_ptr<std::atomic<bool>> m_loadCancelled; // the current load's, set to give it up
+    CancelToken m_load; // the current load's, to give it up
     quint64 m_generation = 0;
     QString m_address;
     bool m_loading = false;

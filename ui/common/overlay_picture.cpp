@@ -1,5 +1,6 @@
 #include "ui/common/overlay_picture.h"
 
+#include "platform/task.h"
 #include "ui/common/design_fonts.h"
 #include "ui/common/qoi_image.h"
 
@@ -74,9 +75,25 @@ OverlayPicture::OverlayPicture(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-OverlayPicture::~OverlayPicture() {
-    if (m_pending.valid()) {
-        m_pending.wait();
+void OverlayPicture::startFitting(const QSize& pixels) {
+    const QString path = m_carriedPath;
+    try {
+        m_fitting = Task::start(
+            *this, [path, pixels](const CancelToken&) { return decodeFitted(path, pixels); },
+            [this](const QImage& picture) {
+                // The paint that showPicture asked for comes after, or took it by finishNow.
+                m_fitting.reset();
+                m_fitted = picture;
+            });
+    } catch (const std::system_error&) {
+        m_fitting.reset(); // no thread to spare: the first paint decodes it
+    }
+}
+
+void OverlayPicture::giveUpFitting() {
+    if (m_fitting) {
+        m_fitting->cancel();
+        m_fitting.reset();
     }
 }
 
@@ -96,28 +113,19 @@ QSize OverlayPicture::chooseCarried() {
 }
 
 void OverlayPicture::showPicture(const QString& name) {
-    if (m_pending.valid()) {
-        m_pending.wait();
-    }
+    giveUpFitting();
     m_name = name;
     m_source = QImage();
     m_fitted = QImage();
     m_pictureSize = chooseCarried();
     if (m_pictureSize.isValid()) {
-        const QSize pixels = fittedSize(m_pictureSize, size()) * devicePixelRatioF();
-        try {
-            m_pending = std::async(std::launch::async, decodeFitted, m_carriedPath, pixels);
-        } catch (const std::system_error&) {
-            m_pending = {}; // no thread to spare: the first paint decodes it
-        }
+        startFitting(fittedSize(m_pictureSize, size()) * devicePixelRatioF());
     }
     update();
 }
 
 void OverlayPicture::showPicture(const QString& name, const QImage& picture) {
-    if (m_pending.valid()) {
-        m_pending.wait();
-    }
+    giveUpFitting();
     m_name = name;
     m_source = picture;
     m_fitted = QImage();
@@ -134,8 +142,8 @@ QRect OverlayPicture::pictureRect() const {
 }
 
 const QImage& OverlayPicture::fittedPicture(const QSize& pixels) {
-    if (m_pending.valid()) {
-        m_fitted = m_pending.get();
+    if (m_fitting) {
+        Task::finishNow(*m_fitting); // its picture, now: a paint cannot wait for an event
     }
     if (m_fitted.size() != pixels) {
         // The box changed size or screen since the picture was fitted, or it was handed over

@@ -3,12 +3,15 @@
 // smoothly to fit it whole, keeping its proportions, and centred on a white ground. Each page is
 // carried twice, rendered from its drawing at 1300 × 690 and at twice that (":/overlay/<name>@2x
 // .png"); a screen of more than one device pixel per pixel gets the larger, so no page is ever
-// scaled up. Decoding and scaling a page runs off the GUI thread, so it overlaps the rest of the
-// window's start-up; only the fitted copy is kept.
+// scaled up. Decoding and scaling a page runs as a task off the GUI thread (platform/task.h), so
+// it overlaps the rest of the window's start-up; only the fitted copy is kept. A paint that
+// comes before the task's picture gives the task up and fits the page itself.
+#include "platform/cancel_token.h"
+
 #include <QImage>
 #include <QLabel>
 
-#include <future>
+#include <optional>
 
 namespace velmora {
 
@@ -17,7 +20,6 @@ class OverlayPicture : public QLabel {
 
 public:
     explicit OverlayPicture(QWidget* parent = nullptr);
-    ~OverlayPicture() override;
 
     // Shows the carried picture of that name (":/overlay/<name>.png", or its @2x version on a
     // high-density screen). A picture that is not carried leaves a plain page that still takes
@@ -40,13 +42,15 @@ private:
     // of the layout (invalid when the picture is not carried).
     QSize chooseCarried();
     const QImage& fittedPicture(const QSize& pixels);
+    void startFitting(const QSize& pixels);
+    void giveUpFitting();
 
     QString m_name;
     QString m_carriedPath;
     qreal m_carriedRatio = 1.0; // device pixels per pixel the carried file was drawn for
     QSize m_pictureSize;        // of the picture, in pixels of the layout; invalid when none
     QImage m_source;            // only for pictures handed over whole
-    std::future<QImage> m_pending;
+    std::optional<CancelToken> m_fitting; // the running fit's, until its picture arrives
     QImage m_fitted;
 };
 

@@ -1,4 +1,4 @@
-#include "lottery/serial_runner.h"
+#include "platform/serial_runner.h"
 
 #include <utility>
 

@@ -1,7 +1,8 @@
 #pragma once
-// Runs the lottery's jobs one at a time. A job asked for while another runs (from inside a
-// blocking fetch's event loop, a message box or a repaint pump) waits its turn and runs right
-// after, in the order asked, so two fetches never share the past-draw list or the grid.
+// Runs a window's jobs one at a time (the lottery's fetches and fills). A job asked for while
+// another runs (from inside a waited task's event loop, a message box or a repaint pump) waits
+// its turn and runs right after, in the order asked, so two fetches never share the past-draw
+// list or the grid.
 #include <deque>
 #include <functional>
 

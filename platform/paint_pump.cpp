@@ -1,4 +1,4 @@
-#include "lottery/paint_pump.h"
+#include "platform/paint_pump.h"
 
 #include <QCoreApplication>
 
