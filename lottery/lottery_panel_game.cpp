@@ -10,6 +10,7 @@
 #include "platform/paint_pump.h"
 #include "net/qt_text.h"
 #include "net/request.h"
+#include "net/service_fetch.h"
 #include "net/service_urls.h"
 #include "protocol/v2_messages.h"
 #include "ui/common/html_view.h"
