@@ -7,9 +7,9 @@
 // position (selected number, then the four levels with their numbers separated by one space),
 // the selected line and two combined lines, every number in decimal so that "12" never reads as
 // "1" and "2" ("3 4 1 6 9 7 12").
-#include "lottery/past_draw_reply.h"
-#include "lottery/recommendation_reply.h"
-#include "net/encoding.h"
+#include "protocol/past_draw_reply.h"
+#include "protocol/recommendation_reply.h"
+#include "protocol/encoding.h"
 #include "protocol/v2_messages.h"
 
 #include <optional>

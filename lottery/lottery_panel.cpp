@@ -12,7 +12,6 @@
 #include "protocol/recommendation_reply.h"
 #include "protocol/update_reply.h"
 #include "ui/common/html_view.h"
-#include "ui/main/main_window_controls.h"
 
 #include <QComboBox>
 #include <QLabel>

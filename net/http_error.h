@@ -1,7 +1,7 @@
 #pragma once
 // Why an HTTP exchange failed, as libcurl tells it: its result code and its message. A zero code
 // is a transfer that went through, whatever the HTTP status of its response.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 namespace velmora {
 

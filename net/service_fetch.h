@@ -3,7 +3,7 @@
 // that the GUI thread waits for with the member's input held. The window keeps painting, and
 // a close (or SIGTERM) gives the fetch up: then it returns nothing, and the caller shows nothing
 // that would have followed the reply.
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // (`/v2/games/current/record?library={library}&count={count}`) and read into the record the
 // window checks and scores like the original game's. Its drawn numbers are written run
 // together, the last taking two digits where it has them ("12345612").
-#include "net/encoding.h"
+#include "protocol/encoding.h"
 #include "protocol/v2_messages.h"
 #include "record/record_request.h"
 

@@ -4,7 +4,7 @@
 // group of k numbers with k/15 while the front ones keep 1/10 and k/10: the range of chance is
 // the exact distribution of a sum of trials with these different chances.
 #include "protocol/game.h"
-#include "record/record_score.h"
+#include "protocol/record_score.h"
 
 #include <optional>
 #include <string_view>

@@ -31,9 +31,11 @@ MainWindow::MainWindow(AppState& state, AppEnvironment environment,
     connect(m_initTimer, &QTimer::timeout, this, &MainWindow::runStartupSequence);
     readRememberedGame();
     createControls();
-    m_lottery = new LotteryPanel(*this, *this, lotteryControls(m_controls));
     createMenus();
+    // The game choice's notice is one of the controls the panel is handed.
     createGameChoice();
+    m_lottery = new LotteryPanel(*this, *this, lotteryControls(m_controls));
+    connect(m_lottery, &LotteryPanel::gameShown, this, &MainWindow::handGameToWindows);
     // The designed height counts a Windows frame; here the menu bar is all there is above the
     // client area, so the window is sized to give the client area its designed height.
     resize(width(), designedClientHeight + (height() - clientArea().height()));

@@ -70,7 +70,6 @@ void MainWindow::createGameChoice() {
     m_controls.gameNotice = notice;
     // activated comes only from the member's choice, never from showing a fall-back.
     connect(choice, &QComboBox::activated, this, &MainWindow::onGameChosen);
-    connect(m_lottery, &LotteryPanel::gameShown, this, &MainWindow::handGameToWindows);
 }
 
 void MainWindow::onGameChosen(int index) {
