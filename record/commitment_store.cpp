@@ -37,7 +37,39 @@ const std::vector<const char*> migrations = {
     "  period TEXT PRIMARY KEY,"
     "  digits TEXT NOT NULL,"
     "  first_seen_at INTEGER NOT NULL) WITHOUT ROWID;",
+    // Version 2: everything kept belongs to a game; what was kept before is the original's.
+    // The keys take the game in front, so the tables are copied into new ones.
+    "CREATE TABLE commitments_of_games ("
+    "  game TEXT NOT NULL,"
+    "  period TEXT NOT NULL,"
+    "  library INTEGER NOT NULL,"
+    "  digest TEXT NOT NULL,"
+    "  received_at INTEGER NOT NULL,"
+    "  shown_text BLOB,"
+    "  PRIMARY KEY (game, period, library, digest));"
+    "INSERT INTO commitments_of_games (game, period, library, digest, received_at, shown_text)"
+    "  SELECT 'original', period, library, digest, received_at, shown_text FROM commitments"
+    "  ORDER BY rowid;"
+    "DROP TABLE commitments;"
+    "ALTER TABLE commitments_of_games RENAME TO commitments;"
+    "ALTER TABLE refused_replies ADD COLUMN game TEXT NOT NULL DEFAULT 'original';"
+    "CREATE TABLE seen_draws_of_games ("
+    "  game TEXT NOT NULL,"
+    "  period TEXT NOT NULL,"
+    "  digits TEXT NOT NULL,"
+    "  first_seen_at INTEGER NOT NULL,"
+    "  PRIMARY KEY (game, period)) WITHOUT ROWID;"
+    "INSERT INTO seen_draws_of_games (game, period, digits, first_seen_at)"
+    "  SELECT 'original', period, digits, first_seen_at FROM seen_draws;"
+    "DROP TABLE seen_draws;"
+    "ALTER TABLE seen_draws_of_games RENAME TO seen_draws;",
 };
+
+void bindGame(sqlite3_stmt* statement, int index, protocol::Game game) {
+    const std::string_view name = protocol::gameName(game);
+    sqlite3_bind_text(statement, index, name.data(), static_cast<int>(name.size()),
+                      SQLITE_STATIC);
+}
 
 int userVersion(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
@@ -128,11 +160,12 @@ CommitmentStore::~CommitmentStore() {
     sqlite3_close(m_db);
 }
 
-bool CommitmentStore::keep(const std::string& period, int library, const std::string& digest,
-                           std::int64_t receivedAtUtc, const std::optional<std::string>& shownText) {
+bool CommitmentStore::keep(protocol::Game game, const std::string& period, int library,
+                           const std::string& digest, std::int64_t receivedAtUtc,
+                           const std::optional<std::string>& shownText) {
     const auto insert =
         prepare(m_db, "INSERT OR IGNORE INTO commitments (period, library, digest, received_at, "
-                      "shown_text) VALUES (?1, ?2, ?3, ?4, ?5)");
+                      "shown_text, game) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!insert) {
         ++m_failedKeeps;
         m_lastFailure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
@@ -148,6 +181,7 @@ bool CommitmentStore::keep(const std::string& period, int library, const std::st
         sqlite3_bind_blob64(insert.get(), 5, shownText->data(), shownText->size(),
                             SQLITE_TRANSIENT);
     }
+    bindGame(insert.get(), 6, game);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) {
         ++m_failedKeeps;
         m_lastFailure = writeFailureOfSqlite(sqlite3_extended_errcode(m_db));
@@ -156,15 +190,17 @@ bool CommitmentStore::keep(const std::string& period, int library, const std::st
     return true;
 }
 
-std::map<std::string, std::vector<KeptCommitment>> CommitmentStore::keptFor(int library) const {
+std::map<std::string, std::vector<KeptCommitment>>
+CommitmentStore::keptFor(protocol::Game game, int library) const {
     std::map<std::string, std::vector<KeptCommitment>> kept;
     const auto query =
         prepare(m_db, "SELECT period, digest, received_at, shown_text FROM commitments "
-                      "WHERE library = ?1 ORDER BY received_at, rowid");
+                      "WHERE library = ?1 AND game = ?2 ORDER BY received_at, rowid");
     if (!query) {
         return kept;
     }
     sqlite3_bind_int(query.get(), 1, library);
+    bindGame(query.get(), 2, game);
     while (sqlite3_step(query.get()) == SQLITE_ROW) {
         const auto column = [&query](int index) {
             const auto* text =
@@ -183,35 +219,39 @@ std::map<std::string, std::vector<KeptCommitment>> CommitmentStore::keptFor(int 
     return kept;
 }
 
-bool CommitmentStore::keepRefused(int library, int commitments, std::int64_t receivedAtUtc) {
+bool CommitmentStore::keepRefused(protocol::Game game, int library, int commitments,
+                                  std::int64_t receivedAtUtc) {
     const auto insert = prepare(m_db, "INSERT INTO refused_replies (library, commitments, "
-                                      "received_at) VALUES (?1, ?2, ?3)");
+                                      "received_at, game) VALUES (?1, ?2, ?3, ?4)");
     if (!insert) {
         return false;
     }
     sqlite3_bind_int(insert.get(), 1, library);
     sqlite3_bind_int(insert.get(), 2, commitments);
     sqlite3_bind_int64(insert.get(), 3, receivedAtUtc);
+    bindGame(insert.get(), 4, game);
     return sqlite3_step(insert.get()) == SQLITE_DONE;
 }
 
-int CommitmentStore::refusedFor(int library) const {
-    const auto query = prepare(
-        m_db, "SELECT coalesce(sum(commitments), 0) FROM refused_replies WHERE library = ?1");
+int CommitmentStore::refusedFor(protocol::Game game, int library) const {
+    const auto query = prepare(m_db, "SELECT coalesce(sum(commitments), 0) FROM refused_replies "
+                                     "WHERE library = ?1 AND game = ?2");
     if (!query) {
         return 0;
     }
     sqlite3_bind_int(query.get(), 1, library);
+    bindGame(query.get(), 2, game);
     return sqlite3_step(query.get()) == SQLITE_ROW ? sqlite3_column_int(query.get(), 0) : 0;
 }
 
-bool CommitmentStore::noteDrawn(const std::vector<std::pair<std::string, std::string>>& draws,
+bool CommitmentStore::noteDrawn(protocol::Game game,
+                                const std::vector<std::pair<std::string, std::string>>& draws,
                                 std::int64_t seenAtUtc) {
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
     const auto insert = prepare(m_db, "INSERT OR IGNORE INTO seen_draws (period, digits, "
-                                      "first_seen_at) VALUES (?1, ?2, ?3)");
+                                      "first_seen_at, game) VALUES (?1, ?2, ?3, ?4)");
     bool noted = insert != nullptr;
     for (const auto& [period, digits] : draws) {
         if (!noted) {
@@ -222,6 +262,7 @@ bool CommitmentStore::noteDrawn(const std::vector<std::pair<std::string, std::st
         sqlite3_bind_text(insert.get(), 2, digits.data(), static_cast<int>(digits.size()),
                           SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert.get(), 3, seenAtUtc);
+        bindGame(insert.get(), 4, game);
         noted = sqlite3_step(insert.get()) == SQLITE_DONE;
         sqlite3_reset(insert.get());
     }
@@ -230,12 +271,14 @@ bool CommitmentStore::noteDrawn(const std::vector<std::pair<std::string, std::st
            noted;
 }
 
-std::map<std::string, SeenDraw> CommitmentStore::seenDraws() const {
+std::map<std::string, SeenDraw> CommitmentStore::seenDraws(protocol::Game game) const {
     std::map<std::string, SeenDraw> seen;
-    const auto query = prepare(m_db, "SELECT period, digits, first_seen_at FROM seen_draws");
+    const auto query =
+        prepare(m_db, "SELECT period, digits, first_seen_at FROM seen_draws WHERE game = ?1");
     if (!query) {
         return seen;
     }
+    bindGame(query.get(), 1, game);
     while (sqlite3_step(query.get()) == SQLITE_ROW) {
         const auto* period = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
         const auto* digits = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 1));

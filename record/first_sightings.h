@@ -15,6 +15,12 @@ namespace velmora {
 std::vector<std::pair<std::string, std::string>> wholeDraws(const std::vector<std::string>& periods,
                                                             const std::vector<std::string>& digits);
 
+// The same for `game`: the current game's list writes its numbers separated by "," ("3,4,1,6,9,7,12"),
+// and they are kept run together ("34169712") as its record writes them.
+std::vector<std::pair<std::string, std::string>> wholeDraws(protocol::Game game,
+                                                            const std::vector<std::string>& periods,
+                                                            const std::vector<std::string>& digits);
+
 // Notes the sightings in `store`; false when they could not be written (the record's times are
 // then checked less, nothing else is lost).
 [[nodiscard]] bool noteFirstSightings(CommitmentStore& store,
@@ -24,6 +30,16 @@ std::vector<std::pair<std::string, std::string>> wholeDraws(const std::vector<st
 
 // The same through the store file at `path`, opened for the note and closed after it.
 [[nodiscard]] bool noteFirstSightingsIn(const std::string& path,
+                                        const std::vector<std::string>& periods,
+                                        const std::vector<std::string>& digits,
+                                        std::int64_t seenAtUtc);
+
+// The same for the draws of `game`.
+[[nodiscard]] bool noteFirstSightings(CommitmentStore& store, protocol::Game game,
+                                      const std::vector<std::string>& periods,
+                                      const std::vector<std::string>& digits,
+                                      std::int64_t seenAtUtc);
+[[nodiscard]] bool noteFirstSightingsIn(const std::string& path, protocol::Game game,
                                         const std::vector<std::string>& periods,
                                         const std::vector<std::string>& digits,
                                         std::int64_t seenAtUtc);

@@ -1,5 +1,7 @@
 #include "record/record_verification.h"
 
+#include "protocol/game_commitment.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -28,7 +30,8 @@ bool isDrawTimeOfDay(std::int64_t utcSeconds) {
 }
 
 Verdict verifyEntry(const RecordEntry& entry, int library, const std::vector<KeptCommitment>& kept,
-                    const std::optional<SeenDraw>& seen, std::int64_t arrivedAtUtc) {
+                    const std::optional<SeenDraw>& seen, std::int64_t arrivedAtUtc,
+                    protocol::Game game) {
     if (!drawFactsHold(entry, seen, arrivedAtUtc)) {
         return Verdict::mismatch;
     }
@@ -42,7 +45,11 @@ Verdict verifyEntry(const RecordEntry& entry, int library, const std::vector<Kep
     if (changedItsWord) {
         return Verdict::replaced;
     }
-    if (commitmentDigest(entry.period, library, entry.text, entry.nonce) != first.digest) {
+    const std::string digest =
+        game == protocol::Game::original
+            ? commitmentDigest(entry.period, library, entry.text, entry.nonce)
+            : protocol::gameCommitmentDigest(game, entry.period, library, entry.text, entry.nonce);
+    if (digest != first.digest) {
         return Verdict::mismatch;
     }
     if (first.shownText && *first.shownText != entry.text) {

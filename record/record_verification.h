@@ -3,6 +3,7 @@
 // was given for the period with the recommendation text it was shown, and the moment it first
 // saw the period drawn in a past-draw list. Nothing the record says about time or digits is
 // believed where the client knows better.
+#include "protocol/game.h"
 #include "protocol/record_reply.h"
 
 #include <cstdint>
@@ -42,8 +43,11 @@ bool isDrawTimeOfDay(std::int64_t utcSeconds);
 
 // `kept`: the commitments received for the entry's period and `library`, in the order they
 // came; the first one counts. `seen`: the client's own sight of the period drawn, if any.
-// `arrivedAtUtc`: when the record reached the client, by its own clock.
+// `arrivedAtUtc`: when the record reached the client, by its own clock. `game`: the record's
+// game, whose commitment formula the digest is checked by (protocol/game_commitment.h); the
+// draw time, sighting and shown-text rules are the same for both games.
 Verdict verifyEntry(const RecordEntry& entry, int library, const std::vector<KeptCommitment>& kept,
-                    const std::optional<SeenDraw>& seen, std::int64_t arrivedAtUtc);
+                    const std::optional<SeenDraw>& seen, std::int64_t arrivedAtUtc,
+                    protocol::Game game = protocol::Game::original);
 
 } // namespace velmora

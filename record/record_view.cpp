@@ -26,7 +26,7 @@ RecordRowView entryRow(const RecordEntry& entry, int library, const ClientFacts&
     row.entry = &entry;
     row.period = entry.period;
     row.verdict = verifyEntry(entry, library, kept != facts.kept.end() ? kept->second : noCommitments,
-                              seen, facts.arrivedAtUtc);
+                              seen, facts.arrivedAtUtc, facts.game);
     row.drawn = seen ? seen->digits : entry.digits;
     row.digitsFromRecord = !seen;
     row.scored = scorePrediction(facts.game, entry.text, row.drawn);

@@ -10,6 +10,7 @@
 #include "protocol/past_draw_reply.h"
 #include "record/current_record_request.h"
 #include "record/first_sightings.h"
+#include "record/game_commitments.h"
 #include "record/record_plot.h"
 #include "ui/common/design_fonts.h"
 
@@ -269,12 +270,30 @@ void RecordWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecordWindow::keepCommitmentsOf(const Text& replyBody, int library) {
+    keepWith(
+        [&](CommitmentStore& store) {
+            (void)keepCommitments(store, replyBody, library, QDateTime::currentSecsSinceEpoch());
+        },
+        [&] { return commitmentCount(replyBody); });
+}
+
+void RecordWindow::keepGameCommitmentsOf(const Bytes& replyBody, protocol::Game game,
+                                         int library) {
+    keepWith(
+        [&](CommitmentStore& store) {
+            (void)keepGameCommitment(store, replyBody, game, library,
+                                     QDateTime::currentSecsSinceEpoch());
+        },
+        [&] { return gameCommitmentCount(replyBody, game); });
+}
+
+template <typename Keep, typename Received>
+void RecordWindow::keepWith(Keep keepIt, Received received) {
     // A commitment that cannot be written is only missing from later checks: counted, logged
     // and told in one line of this window.
     if (m_commitments) {
         const int failedBefore = m_commitments->failedKeeps();
-        (void)keepCommitments(*m_commitments, replyBody, library,
-                              QDateTime::currentSecsSinceEpoch());
+        keepIt(*m_commitments);
         const int failed = m_commitments->failedKeeps() - failedBefore;
         if (failed > 0) {
             m_unsavedCommitments += failed;
@@ -285,10 +304,10 @@ void RecordWindow::keepCommitmentsOf(const Text& replyBody, int library) {
         }
         return;
     }
-    const int received = commitmentCount(replyBody);
-    if (received > 0) {
-        m_unsavedCommitments += received;
-        qCWarning(storageLog).noquote() << received << "commitments not saved: no store";
+    const int count = received();
+    if (count > 0) {
+        m_unsavedCommitments += count;
+        qCWarning(storageLog).noquote() << count << "commitments not saved: no store";
         showStorageLine();
     }
 }
@@ -311,9 +330,14 @@ void RecordWindow::showStorageLine() {
 
 void RecordWindow::notePastDraws(const std::vector<Text>& periods,
                                  const std::vector<Text>& digits) {
+    notePastDraws(protocol::Game::original, periods, digits);
+}
+
+void RecordWindow::notePastDraws(protocol::Game game, const std::vector<Text>& periods,
+                                 const std::vector<Text>& digits) {
     // A sighting that cannot be written only leaves the record's times less checked.
     if (m_commitments) {
-        (void)noteFirstSightings(*m_commitments, periods, digits,
+        (void)noteFirstSightings(*m_commitments, game, periods, digits,
                                  QDateTime::currentSecsSinceEpoch());
     }
 }
@@ -376,10 +400,10 @@ void RecordWindow::showFetch(const RecordFetch& fetch, int askedLibrary) {
     facts.askedLibrary = askedLibrary;
     facts.arrivedAtUtc = QDateTime::currentSecsSinceEpoch();
     facts.game = m_game;
-    if (m_commitments && m_game == protocol::Game::original) {
-        facts.kept = m_commitments->keptFor(askedLibrary);
-        facts.seen = m_commitments->seenDraws();
-        facts.refusedCommitments = m_commitments->refusedFor(askedLibrary);
+    if (m_commitments) {
+        facts.kept = m_commitments->keptFor(m_game, askedLibrary);
+        facts.seen = m_commitments->seenDraws(m_game);
+        facts.refusedCommitments = m_commitments->refusedFor(m_game, askedLibrary);
     }
     const RecordView view = buildRecordView(m_record, facts);
     if (view.otherLibrary) {

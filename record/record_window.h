@@ -36,14 +36,19 @@ public:
     // A recommendation reply body arrived for `library`, as received: its commitment is kept
     // with the time now and the text before it.
     void keepCommitmentsOf(const Text& replyBody, int library);
+    // A version-2 recommendation reply body of `game` arrived for `library`: its commitment is
+    // kept for the game with the time now and the canonical text it committed to.
+    void keepGameCommitmentsOf(const Bytes& replyBody, protocol::Game game, int library);
     // A past-draw list arrived: the periods in it not seen drawn before are noted as seen now.
     void notePastDraws(const std::vector<Text>& periods, const std::vector<Text>& digits);
+    // The same for a past-draw list of `game`.
+    void notePastDraws(protocol::Game game, const std::vector<Text>& periods,
+                       const std::vector<Text>& digits);
     // Shows the window on `library` and fetches its record.
     void showRecord(int library);
     void refreshRecord();
-    // The game whose record the window shows; the current game's is asked through version 2.
-    // The commitments kept are the original game's, so the current game's entries are checked
-    // against none of them.
+    // The game whose record the window shows; the current game's is asked through version 2 and
+    // checked against the commitments and sightings kept for it.
     void setGame(protocol::Game game);
     protocol::Game game() const { return m_game; }
     CommitmentStore* commitments() const { return m_commitments.get(); }
@@ -60,6 +65,9 @@ private:
     void showComparison(const RecordView& view);
     void showSentence(const QString& sentence);
     void showStorageLine();
+    // Keeps through `keepIt(store)`, and counts and tells what could not be written (all
+    // `received()` of them when there is no store).
+    template <typename Keep, typename Received> void keepWith(Keep keepIt, Received received);
     int selectedLibrary() const;
 
     const AppState& m_state;

@@ -282,7 +282,7 @@ std::string resultsFile(const std::filesystem::path& folder, const std::string& 
 }
 
 // The current game's record through version 2: its two-digit last numbers shown whole; checked
-// against no commitment, since those kept are the original game's.
+// against no commitment, since none was kept for the current game.
 TEST_F(RecordWindowTest, TheCurrentGamesRecordComesThroughVersionTwo) {
     const std::string path = "/v2/games/current/record";
     record().setGame(protocol::Game::current);

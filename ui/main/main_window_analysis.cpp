@@ -19,11 +19,13 @@ void MainWindow::connectAnalysisWindows() {
             [this](const Text& replyBody, int library) {
                 recordWindow()->keepCommitmentsOf(replyBody, library);
             });
+    connect(m_lottery, &LotteryPanel::gameRecommendationReceived, this,
+            [this](const Bytes& replyBody, protocol::Game game, int library) {
+                recordWindow()->keepGameCommitmentsOf(replyBody, game, library);
+            });
     connect(m_lottery, &LotteryPanel::pastDrawsChanged, this, [this] {
-        // The sightings kept here are the original game's record's.
-        if (m_state.game == protocol::Game::original) {
-            noteFirstSightings();
-        }
+        // The draws just fetched are the shown game's; its record's sightings are kept.
+        noteFirstSightings();
         // A trend window not built yet reads the draws when it is.
         if (m_trendWindow != nullptr) {
             m_trendWindow->setDraws(m_state.drawPeriods, m_state.drawDigits);
@@ -36,13 +38,13 @@ void MainWindow::noteFirstSightings() {
     // When the client first saw each period drawn: the record's times are checked by it. Until
     // 预测战绩 is built its store is opened for the note alone.
     if (m_recordWindow != nullptr) {
-        m_recordWindow->notePastDraws(m_state.drawPeriods, m_state.drawDigits);
+        m_recordWindow->notePastDraws(m_state.game, m_state.drawPeriods, m_state.drawDigits);
     } else if (!m_environment.dataFolder.isEmpty()) {
         const QString path =
             m_environment.dataFolder + QLatin1Char('/') + QLatin1String(commitmentFileName);
         // A sighting that cannot be written only leaves the record's times less checked.
-        (void)noteFirstSightingsIn(path.toStdString(), m_state.drawPeriods, m_state.drawDigits,
-                                   QDateTime::currentSecsSinceEpoch());
+        (void)noteFirstSightingsIn(path.toStdString(), m_state.game, m_state.drawPeriods,
+                                   m_state.drawDigits, QDateTime::currentSecsSinceEpoch());
     }
 }
 
