@@ -1,23 +1,11 @@
 #include "protocol/game_commitment.h"
 
+#include "protocol/text_number.h"
+
 #include <openssl/sha.h>
 
 namespace velmora::protocol {
 
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-} // namespace
 
 std::string commitmentMessage(Game game, std::string_view period, int library,
                               std::string_view text, const CommitmentNonce& nonce) {
@@ -55,8 +43,8 @@ std::optional<CommitmentNonce> commitmentNonceFromHex(std::string_view hex) {
     }
     CommitmentNonce nonce{};
     for (std::size_t i = 0; i < nonce.size(); ++i) {
-        const int high = hexValue(hex[2 * i]);
-        const int low = hexValue(hex[2 * i + 1]);
+        const int high = hexDigitValue(hex[2 * i]);
+        const int low = hexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
