@@ -1,6 +1,5 @@
 #include "record/current_record_request.h"
 
-#include "net/http_client.h"
 
 #include <string>
 
@@ -39,23 +38,10 @@ std::optional<PredictionRecord> recordOfReply(const protocol::RecordReply& reply
 }
 
 RecordFetch fetchCurrentRecord(const Text& url, const std::atomic<bool>* cancelled) {
-    HttpExchange exchange;
-    exchange.cancelled = cancelled;
-    exchange.logArea = NetLogArea::record;
-    const Bytes body = httpRequest(url, exchange);
-    RecordFetch fetch;
-    if (exchange.status == 404) {
-        fetch.outcome = RecordOutcome::notOffered;
-        return fetch;
-    }
-    const auto read = protocol::readRecordReply(std::string_view(body.data(), body.size()));
-    if (read) {
-        if (auto record = recordOfReply(*read.value)) {
-            fetch.outcome = RecordOutcome::received;
-            fetch.record = std::move(*record);
-        }
-    }
-    return fetch;
+    return fetchRecordWith(url, cancelled, [](const Bytes& body) -> std::optional<PredictionRecord> {
+        const auto read = protocol::readRecordReply(std::string_view(body.data(), body.size()));
+        return read ? recordOfReply(*read.value) : std::nullopt;
+    });
 }
 
 } // namespace velmora

@@ -5,7 +5,8 @@
 
 namespace velmora {
 
-RecordFetch fetchPredictionRecord(const Text& url, const std::atomic<bool>* cancelled) {
+RecordFetch fetchRecordWith(const Text& url, const std::atomic<bool>* cancelled,
+                            const RecordBodyReader& readBody) {
     HttpExchange exchange;
     exchange.cancelled = cancelled;
     exchange.logArea = NetLogArea::record;
@@ -15,11 +16,16 @@ RecordFetch fetchPredictionRecord(const Text& url, const std::atomic<bool>* canc
         fetch.outcome = RecordOutcome::notOffered;
         return fetch;
     }
-    if (auto record = parseRecordReply(decodeReply(body))) {
+    if (auto record = readBody(body)) {
         fetch.outcome = RecordOutcome::received;
         fetch.record = std::move(*record);
     }
     return fetch;
+}
+
+RecordFetch fetchPredictionRecord(const Text& url, const std::atomic<bool>* cancelled) {
+    return fetchRecordWith(url, cancelled,
+                           [](const Bytes& body) { return parseRecordReply(decodeReply(body)); });
 }
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 #include "protocol/record_reply.h"
 
 #include <atomic>
+#include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -16,5 +18,10 @@ struct RecordFetch {
 };
 
 RecordFetch fetchPredictionRecord(const Text& url, const std::atomic<bool>* cancelled = nullptr);
+
+// The record at `url`, its body read by `readBody` (nothing when it is no record of the kind).
+using RecordBodyReader = std::function<std::optional<PredictionRecord>(const Bytes& body)>;
+RecordFetch fetchRecordWith(const Text& url, const std::atomic<bool>* cancelled,
+                            const RecordBodyReader& readBody);
 
 } // namespace velmora
