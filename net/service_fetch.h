@@ -1,5 +1,5 @@
 #pragma once
-// A service GET as the specification's blocking fetch: a task of `context` (platform/task.h)
+// A service GET as a blocking fetch of the window's sequence: a task of `context` (platform/task.h)
 // that the GUI thread waits for with the member's input held. The window keeps painting, and
 // a close (or SIGTERM) gives the fetch up: then it returns nothing, and the caller shows nothing
 // that would have followed the reply.

@@ -4,7 +4,7 @@
 //
 // - Task::start delivers the work's result to the GUI thread, where `deliver` is called unless
 //   the task was given up or the context object is gone (its going gives the task up).
-// - Task::wait is the blocking form the specification's fetches have: the GUI thread waits in
+// - Task::wait is the blocking form the window's sequences use: the GUI thread waits in
 //   a local event loop that holds the member's input back (platform/held_user_input.h), so the
 //   window paints but no click or key acts mid-request; the result comes back to the caller,
 //   nothing when the wait was given up.
