@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
-  qt6-base-private-dev libxcb1-dev  # the tests: window-system events, and an X client for Xvfb
+  qt6-base-private-dev  # the default face's fallback list in Qt's font database; the tests' window events
+  libxcb1-dev  # the tests: an X client for Xvfb
   libicu-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev
   libpq-dev postgresql  # the service on PostgreSQL; its tests start a throw-away cluster
   nlohmann-json3-dev  # the JSON of protocol version 2

@@ -15,6 +15,7 @@ FILE_LIST names one source file per line.
 """
 
 import argparse
+import functools
 import hashlib
 import os
 import shutil
@@ -25,12 +26,17 @@ import time
 # Bump when the way a subset is made changes, so cached subsets of the old way are not reused.
 RECIPE_VERSION = "1"
 
-# (output file, source collection, its Simplified Chinese face, the subset's family and style)
+# (output file, source collection, the face cut from it, the subset's family and style). The
+# Simplified Chinese faces stand in for the designed 黑体 and 宋体; the Japanese sans face is the
+# one fontconfig falls back to for Chinese text in a Latin default face on a machine whose
+# language is not Chinese, so the program carries its own texts' glyphs of that face too.
 FACES = [
     ("VelmoraHei-Regular.otf", "NotoSansCJK-Regular.ttc", "Noto Sans CJK SC", "Velmora Hei", "Regular"),
     ("VelmoraHei-Bold.otf", "NotoSansCJK-Bold.ttc", "Noto Sans CJK SC", "Velmora Hei", "Bold"),
     ("VelmoraSong-Regular.otf", "NotoSerifCJK-Regular.ttc", "Noto Serif CJK SC", "Velmora Song", "Regular"),
     ("VelmoraSong-Bold.otf", "NotoSerifCJK-Bold.ttc", "Noto Serif CJK SC", "Velmora Song", "Bold"),
+    ("VelmoraHeiJP-Regular.otf", "NotoSansCJK-Regular.ttc", "Noto Sans CJK JP", "Velmora Hei JP", "Regular"),
+    ("VelmoraHeiJP-Bold.otf", "NotoSansCJK-Bold.ttc", "Noto Sans CJK JP", "Velmora Hei JP", "Bold"),
 ]
 
 FONT_FOLDERS = [
@@ -67,6 +73,7 @@ def find_collection(file_name):
              + ", ".join(FONT_FOLDERS))
 
 
+@functools.lru_cache(maxsize=None)  # two faces are cut from each collection
 def file_sha256(path):
     digest = hashlib.sha256()
     with open(path, "rb") as f:

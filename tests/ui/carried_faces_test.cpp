@@ -87,13 +87,16 @@ struct CarriedFile {
     const char* name;
     const char* systemFamily; // the face it was cut from
     bool bold;
+    QString velmora::CarriedFaces::*family;
 };
 
 const CarriedFile carriedFiles[] = {
-    {"VelmoraHei-Regular.otf", "Noto Sans CJK SC", false},
-    {"VelmoraHei-Bold.otf", "Noto Sans CJK SC", true},
-    {"VelmoraSong-Regular.otf", "Noto Serif CJK SC", false},
-    {"VelmoraSong-Bold.otf", "Noto Serif CJK SC", true},
+    {"VelmoraHei-Regular.otf", "Noto Sans CJK SC", false, &velmora::CarriedFaces::hei},
+    {"VelmoraHei-Bold.otf", "Noto Sans CJK SC", true, &velmora::CarriedFaces::hei},
+    {"VelmoraSong-Regular.otf", "Noto Serif CJK SC", false, &velmora::CarriedFaces::song},
+    {"VelmoraSong-Bold.otf", "Noto Serif CJK SC", true, &velmora::CarriedFaces::song},
+    {"VelmoraHeiJP-Regular.otf", "Noto Sans CJK JP", false, &velmora::CarriedFaces::heiJapanese},
+    {"VelmoraHeiJP-Bold.otf", "Noto Sans CJK JP", true, &velmora::CarriedFaces::heiJapanese},
 };
 
 QByteArray carriedBytes(const char* name) {
@@ -146,10 +149,9 @@ TEST_P(CarriedFace, DrawsWhatTheMachinesFaceDraws) {
     if (!QFontDatabase::families().contains(system)) {
         GTEST_SKIP() << file.systemFamily << " is not installed";
     }
-    const QString carried = QString(file.name).startsWith(QStringLiteral("VelmoraHei"))
-                                ? velmora::carriedFaces().hei
-                                : velmora::carriedFaces().song;
+    const QString carried = velmora::carriedFaces().*file.family;
     ASSERT_FALSE(carried.isEmpty());
+    EXPECT_EQ(velmora::carriedFaceCutFrom(system), carried);
     QString text;
     for (const char32_t character : builtInCharacters()) {
         text += QString::fromUcs4(&character, 1);
@@ -181,6 +183,7 @@ TEST(DesignFaces, TheCarriedFacesStandInForTheMissingDesignedFaces) {
     }
     EXPECT_EQ(velmora::carriedFaces().hei, QStringLiteral("Velmora Hei"));
     EXPECT_EQ(velmora::carriedFaces().song, QStringLiteral("Velmora Song"));
+    EXPECT_EQ(velmora::carriedFaces().heiJapanese, QStringLiteral("Velmora Hei JP"));
     EXPECT_EQ(velmora::heiFont(20).families().front(), QStringLiteral("Velmora Hei"));
     EXPECT_EQ(velmora::heiFont(35, true).families().front(), QStringLiteral("Velmora Hei"));
     EXPECT_EQ(velmora::songFont(12).families().front(), QStringLiteral("Velmora Song"));

@@ -4,6 +4,8 @@
 #include <QResource>
 #include <QStringList>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -36,8 +38,25 @@ const CarriedFaces& carriedFaces() {
         registerFamily({QStringLiteral("VelmoraHei-Regular.otf"), QStringLiteral("VelmoraHei-Bold.otf")}),
         registerFamily(
             {QStringLiteral("VelmoraSong-Regular.otf"), QStringLiteral("VelmoraSong-Bold.otf")}),
+        registerFamily(
+            {QStringLiteral("VelmoraHeiJP-Regular.otf"), QStringLiteral("VelmoraHeiJP-Bold.otf")}),
     };
     return faces;
+}
+
+QString carriedFaceCutFrom(const QString& systemFamily) {
+    const CarriedFaces& faces = carriedFaces();
+    const std::pair<QLatin1StringView, const QString&> cutFrom[] = {
+        {QLatin1StringView("Noto Sans CJK SC"), faces.hei},
+        {QLatin1StringView("Noto Serif CJK SC"), faces.song},
+        {QLatin1StringView("Noto Sans CJK JP"), faces.heiJapanese},
+    };
+    for (const auto& [system, carried] : cutFrom) {
+        if (systemFamily.compare(system, Qt::CaseInsensitive) == 0) {
+            return carried;
+        }
+    }
+    return {};
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "ui/common/design_fonts.h"
 
 #include "ui/common/carried_faces.h"
+#include "ui/common/default_face_fallback.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -89,6 +90,7 @@ const DesignFaces& designFaces() {
 
 void resolveDesignFaces() {
     (void)designFaces();
+    putCarriedFacesIntoDefaultFallbacks();
 }
 
 QFont songFont(int pixelHeight, bool bold) {

@@ -6,8 +6,10 @@
 
 namespace velmora {
 
-// Looks the three faces up among the installed ones, once; the program calls it before it makes
-// its first widget, so no font of a widget ever asks for a face the machine does not have.
+// Looks the three faces up among the installed ones, once, and puts the carried subsets into
+// the default face's fallbacks for Chinese text (default_face_fallback.h); the program
+// calls it before it makes its first widget, so no font of a widget ever asks for a face the
+// machine does not have, and no control opens a whole CJK face for the program's own texts.
 void resolveDesignFaces();
 
 // `pixelHeight` is the character height in pixels.
