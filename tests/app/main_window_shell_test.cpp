@@ -42,6 +42,8 @@ TEST(MainWindowShell, NarrowedForTheOverlayButRemembersTheDesignedWidth) {
 TEST(MainWindowShell, AccountAndWalletWindowsExistHiddenAndOwned) {
     Shell shell;
     shell.window.show();
+    // The wallet is built when first asked for, not at start.
+    EXPECT_EQ(shell.window.findChild<WalletWindow*>(), nullptr);
     ASSERT_NE(shell.window.accountWindow(), nullptr);
     ASSERT_NE(shell.window.walletWindow(), nullptr);
     EXPECT_FALSE(shell.window.accountWindow()->isVisible());

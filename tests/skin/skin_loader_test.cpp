@@ -248,11 +248,15 @@ TEST_F(SkinLoader, TheMainWindowAndItsWalletWindowWearSkinFour) {
     EXPECT_EQ(fileBytes(path), carriedSkinEngine());
     const auto record = loadedEngineRecord(path);
     ASSERT_TRUE(record);
-    // The skin is the whole program's: the main window and the wallet attach it at start; the
-    // windows built later (预测战绩, 号码走势, 我的彩票) wear it without attaching it again,
-    // which would restyle every window once more.
-    EXPECT_EQ(record->calls, 2) << "the main window and the wallet window attach skin 4";
-    EXPECT_EQ(record->lastLength, carriedSkin(4).size());
+    // The skin is the whole program's: the main window attaches it at start, the wallet when
+    // it is first built; the windows built later (预测战绩, 号码走势, 我的彩票) wear it without
+    // attaching it again, which would restyle every window once more.
+    EXPECT_EQ(record->calls, 1) << "the main window attaches skin 4";
+    ASSERT_NE(window.walletWindow(), nullptr);
+    const auto afterWallet = loadedEngineRecord(path);
+    ASSERT_TRUE(afterWallet);
+    EXPECT_EQ(afterWallet->calls, 2) << "the wallet window attaches skin 4";
+    EXPECT_EQ(afterWallet->lastLength, carriedSkin(4).size());
     EXPECT_TRUE(qApp->styleSheet().startsWith(skyBlueMarker));
 }
 

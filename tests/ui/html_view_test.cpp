@@ -118,6 +118,55 @@ TEST(HtmlView, AFailedLoadLeavesAFriendlyNote) {
     }
 }
 
+// Notes what the view showed when its window's first frame was painted.
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(HtmlView& view) : m_view(view) {
+        view.viewport()->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+    QString shownThen() const { return m_shownThen; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            m_shownThen = m_view.toPlainText();
+        }
+        return false;
+    }
+
+private:
+    HtmlView& m_view;
+    bool m_painted = false;
+    QString m_shownThen;
+};
+
+// A page already fetched when its window is shown is laid out after the window's first frame,
+// which laying it out would hold up; the view still reports it as loading until then.
+TEST(HtmlView, APageArrivingBeforeTheFirstFrameIsLaidOutAfterIt) {
+    PageServer server;
+    QWidget window;
+    window.resize(300, 200);
+    auto* view = new HtmlView(&window);
+    view->setGeometry(0, 0, 300, 200);
+    const FirstFrameWatch watch(*view);
+    QSignalSpy finished(view, &HtmlView::loadFinished);
+    view->navigate(server.address("/utf8"));
+    ASSERT_TRUE(server.waitForAnswers("/utf8", 1));
+    // No event is handled meanwhile: the load's thread posts its page, and the window's exposure
+    // comes after it. (Should the thread be slower than this pause, the page simply arrives after
+    // the frame, and the order checked below holds all the same.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    window.show();
+    ASSERT_TRUE(finished.wait(20'000));
+    EXPECT_TRUE(watch.painted());
+    EXPECT_FALSE(watch.shownThen().contains(QStringLiteral("上期预测")))
+        << "the page was laid out before the first frame";
+    EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("上期预测")));
+    EXPECT_FALSE(view->isLoading());
+}
+
 TEST(HtmlView, LoadsOffTheGuiThreadAndANewerNavigationWins) {
     PageServer server;
     HtmlView view;

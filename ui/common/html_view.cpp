@@ -3,13 +3,15 @@
 #include "net/html_page.h"
 #include "net/http_client.h"
 #include "net/qt_text.h"
-#include "net/html_page.h"
-#include "platform/posted_events.h"
 #include "platform/task.h"
 
+#include <QEvent>
 #include <QImage>
+#include <QCoreApplication>
+#include <QWindow>
 
 #include <atomic>
+#include <utility>
 #include <system_error>
 
 namespace velmora {
@@ -34,6 +36,11 @@ LoadedPage loadPage(const Text& url, const std::atomic<bool>& cancelled) {
                              ? toQString(body)
                              : QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
     return {html, true};
+}
+
+QEvent::Type showWaitingPageEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 QString smallNote(const QString& text) {
@@ -85,9 +92,49 @@ void HtmlView::showReply(quint64 generation, const QString& html, bool ok) {
     if (generation != m_generation) {
         return; // a newer navigate() has taken over
     }
+    if (windowAwaitsFirstFrame()) {
+        showAfterFirstFrame({generation, html, ok});
+        return;
+    }
     m_loading = false;
     setHtml(ok ? html : smallNote(failureNote()));
     emit loadFinished(ok);
+}
+
+bool HtmlView::windowAwaitsFirstFrame() const {
+    const QWindow* handle = window()->windowHandle();
+    return window()->isVisible() && handle != nullptr && !handle->isExposed();
+}
+
+// The page is kept until the window is exposed, and shown once the frame that exposure paints is
+// out; the view still counts as loading meanwhile. A newer page replaces a kept one.
+void HtmlView::showAfterFirstFrame(ArrivedPage page) {
+    if (!m_waitingForFrame) {
+        window()->windowHandle()->installEventFilter(this);
+    }
+    m_waitingForFrame = std::move(page);
+}
+
+bool HtmlView::eventFilter(QObject* watched, QEvent* event) {
+    auto* handle = qobject_cast<QWindow*>(watched);
+    if (handle != nullptr && event->type() == QEvent::Expose && handle->isExposed() &&
+        m_waitingForFrame) {
+        handle->removeEventFilter(this);
+        // At low priority, so it comes after everything the exposure sets off: the frame first.
+        QCoreApplication::postEvent(this, new QEvent(showWaitingPageEvent()),
+                                    Qt::LowEventPriority);
+    }
+    return QTextBrowser::eventFilter(watched, event);
+}
+
+bool HtmlView::event(QEvent* event) {
+    if (event->type() != showWaitingPageEvent()) {
+        return QTextBrowser::event(event);
+    }
+    if (const std::optional<ArrivedPage> page = std::exchange(m_waitingForFrame, {})) {
+        showReply(page->generation, page->html, page->ok);
+    }
+    return true;
 }
 
 void HtmlView::followLink(const QUrl& link) {

@@ -3,10 +3,14 @@
 // and renders it. A newer navigate() supersedes a load still under way; a page that cannot be
 // loaded leaves a short note in the view. Each load is a task of the view (platform/task.h): a
 // view that goes, or starts another load, gives up its load and is never told its result, and
-// a close or SIGTERM gives up every load.
+// a close or SIGTERM gives up every load. A page that arrives while the view's window is shown
+// but not yet on screen waits for the window's first frame: laying it out first would hold that
+// frame up.
 #include "platform/cancel_token.h"
 
 #include <QTextBrowser>
+
+#include <optional>
 
 namespace velmora {
 
@@ -33,15 +37,26 @@ protected:
     // the GUI thread while a page is laid out. Only data: resources are read (from the page
     // itself); images elsewhere are not shown.
     QVariant loadResource(int type, const QUrl& name) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    struct ArrivedPage {
+        quint64 generation = 0;
+        QString html;
+        bool ok = false;
+    };
+
     void showReply(quint64 generation, const QString& html, bool ok);
+    bool windowAwaitsFirstFrame() const;
+    void showAfterFirstFrame(ArrivedPage page);
     void followLink(const QUrl& link);
 
     CancelToken m_load; // the current load's, to give it up
     quint64 m_generation = 0;
     QString m_address;
     bool m_loading = false;
+    std::optional<ArrivedPage> m_waitingForFrame;
 };
 
 } // namespace velmora

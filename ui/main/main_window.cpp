@@ -55,12 +55,20 @@ void MainWindow::onMainWindowCreated() {
     m_state.login.setLoggedOut();
     m_lottery->setUpGrid();
     m_accountWindow = new AccountWindow(*this, *this);
-    m_walletWindow = new WalletWindow(*this, *this);
+    m_walletIdentity = identity;
     connectAnalysisWindows();
     m_accountWindow->prepareAccountWindow(AccountMode::startup, identity.productName,
                                           identity.appCode, identity.siteBase);
-    m_walletWindow->initWallet(identity.productName, identity.appCode, identity.siteBase);
     m_initTimer->start(initTimerPeriodMs);
+}
+
+WalletWindow* MainWindow::walletWindow() {
+    if (m_walletWindow == nullptr) {
+        m_walletWindow = new WalletWindow(*this, *this);
+        m_walletWindow->initWallet(m_walletIdentity.productName, m_walletIdentity.appCode,
+                                   m_walletIdentity.siteBase);
+    }
+    return m_walletWindow;
 }
 
 void MainWindow::runStartupSequence() {

@@ -51,9 +51,9 @@ public:
     const AppEnvironment& environment() const override { return m_environment; }
     Dialogs& dialogs() override { return *m_dialogs; }
     AccountWindow* accountWindow() const { return m_accountWindow; }
-    WalletWindow* walletWindow() const { return m_walletWindow; }
-    // The analysis windows are hidden at start and built on first use (opened, fed a
-    // recommendation or a past-draw fetch), so the first frame does not wait for them.
+    // The wallet and the analysis windows are hidden at start and built on first use (opened,
+    // fed a recommendation or a past-draw fetch), so the first frame does not wait for them.
+    WalletWindow* walletWindow();
     RecordWindow* recordWindow();
     TrendWindow* trendWindow();
     tickets::TicketsWindow* ticketsWindow();
@@ -133,6 +133,7 @@ private:
     LotteryPanel* m_lottery = nullptr;
     AccountWindow* m_accountWindow = nullptr;
     WalletWindow* m_walletWindow = nullptr;
+    AppIdentity m_walletIdentity; // the wallet keeps the identity of the start, not a later host's
     RecordWindow* m_recordWindow = nullptr;
     TrendWindow* m_trendWindow = nullptr;
     tickets::TicketsWindow* m_ticketsWindow = nullptr;

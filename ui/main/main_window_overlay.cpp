@@ -53,7 +53,7 @@ void MainWindow::onOverlayPressed() {
         break;
     case Action::closeThenShowWallet:
         closeOverlay();
-        m_walletWindow->show();
+        walletWindow()->show();
         break;
     case Action::none:
         break;
