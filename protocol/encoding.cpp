@@ -146,12 +146,26 @@ Text fromUtf16(std::string_view utf16, int codePage) {
     return textOf(result);
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+} // namespace
+
+// ASCII text is the same bytes in GBK and in UTF-8, so it needs no converter. Much of what the
+// program converts (addresses, numbers, status words) is ASCII, and a start that converts only
+// ASCII leaves ICU's converter tables unread.
 Text gbkToUtf8(std::string_view gbk) {
-    return fromUtf16(toUtf16(gbk, codePageGbk), codePageUtf8);
+    Text text = textOf(gbk);
+    return isAscii(text) ? text : fromUtf16(toUtf16(text, codePageGbk), codePageUtf8);
 }
 
 Text utf8ToGbk(std::string_view utf8) {
-    return fromUtf16(toUtf16(utf8, codePageUtf8), codePageGbk);
+    Text text = textOf(utf8);
+    return isAscii(text) ? text : fromUtf16(toUtf16(text, codePageUtf8), codePageGbk);
 }
 
 Text toUtf8(std::string_view text, ByteEncoding encoding) {

@@ -28,6 +28,19 @@ TEST(CodePageConversion, TextEndsAtItsFirstZeroByte) {
     EXPECT_EQ(gbkToUtf8(std::string("\xD6\xD0\0\xCE\xC4", 5)), "\xE4\xB8\xAD");
 }
 
+// ASCII takes a short way past the converter; it must give exactly what the converter gives.
+TEST(CodePageConversion, AsciiGivesWhatTheConverterGives) {
+    std::string ascii;
+    for (int byte = 1; byte < 0x80; ++byte) {
+        ascii += static_cast<char>(byte);
+    }
+    EXPECT_EQ(gbkToUtf8(ascii), fromUtf16(toUtf16(ascii, codePageGbk), codePageUtf8));
+    EXPECT_EQ(utf8ToGbk(ascii), fromUtf16(toUtf16(ascii, codePageUtf8), codePageGbk));
+    EXPECT_EQ(gbkToUtf8(ascii), ascii);
+    EXPECT_EQ(utf8ToGbk(std::string("ab\0\xE4\xB8\xAD", 5)), "ab");
+    EXPECT_EQ(gbkToUtf8(std::string("ab\0\xD6\xD0", 5)), "ab");
+}
+
 struct BadInputCase {
     const char* name;
     std::string input;
