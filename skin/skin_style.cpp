@@ -86,8 +86,8 @@ QString fill(QString sheet, const SkinDefinition& s) {
         {"scroll-width", px(s.scrollWidth)},
         {"scroll-handle-radius", px((s.scrollWidth - 4) / 2)},
         {"arrow-down", qcolor(s.base).lightness() < 128
-                           ? QStringLiteral(":/velmora-skin/arrow-down-light")
-                           : QStringLiteral(":/velmora-skin/arrow-down-dark")},
+                           ? QStringLiteral(":/velmora-skin/arrow-down-light.xpm")
+                           : QStringLiteral(":/velmora-skin/arrow-down-dark.xpm")},
     };
     for (const auto& [key, value] : values)
         sheet.replace(QStringLiteral("%{") + QLatin1String(key) + QLatin1Char('}'), value);

@@ -7,6 +7,9 @@
 #include "ui/common/skin_loader.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +91,25 @@ TEST_F(SkinEngine, EveryCarriedSkinAttaches) {
         EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(),
                   QString::fromStdString(skin::formatColour(definition.window)))
             << n;
+    }
+}
+
+// Every picture a skin's style sheet names is one of the engine's, and is named with its suffix:
+// a name without one makes Qt read the MIME database and probe the image formats (the regular
+// expression library and an image plugin loaded) when the first drop-down is painted.
+TEST_F(SkinEngine, EveryPictureASkinNamesExistsAndCarriesItsSuffix) {
+    const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
+    for (int n = 1; n <= 33; ++n) {
+        ASSERT_EQ(attachBytes(carriedSkin(n)), velmoraSkinAttached) << n;
+        const QString sheet = qApp->styleSheet();
+        int pictures = 0;
+        for (const QRegularExpressionMatch& match : url.globalMatch(sheet)) {
+            const QString name = match.captured(1);
+            EXPECT_TRUE(QFile::exists(name)) << n << ": " << name.toStdString();
+            EXPECT_FALSE(QFileInfo(name).suffix().isEmpty()) << n << ": " << name.toStdString();
+            ++pictures;
+        }
+        EXPECT_GT(pictures, 0) << n;
     }
 }
 
