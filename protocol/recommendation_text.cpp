@@ -1,5 +1,6 @@
 #include "protocol/recommendation_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace velmora::protocol {
@@ -18,9 +19,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-// Decimal without leading zeros (a lone "0" aside).
+// Decimal digits only (no sign: "-0" would read as 0 and be written back as "0"), without
+// leading zeros (a lone "0" aside).
 std::optional<int> readNumber(std::string_view text) {
-    if (text.empty() || text.size() > 2 || (text.size() > 1 && text[0] == '0')) {
+    if (text.empty() || text.size() > 2 || (text.size() > 1 && text[0] == '0') ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     int number = 0;

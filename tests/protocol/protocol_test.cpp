@@ -58,6 +58,10 @@ TEST(CanonicalText, TextsOutsideTheRulesAreRefused) {
         {"six positions", Game::current, valid.substr(valid.find('|') + 1)},
         {"a short line", Game::current, valid.substr(0, valid.rfind('|')) + "|0,1,2"},
         {"two spaces", Game::current, "0*1*2  3**9" + valid.substr(valid.find('|'))},
+        // Read as 0, written back as "0": not the text it came from.
+        {"a signed zero", Game::current, "0*-0*2 3**9" + valid.substr(valid.find('|'))},
+        {"a signed selected number", Game::current, "-0*1*2 3**9" + valid.substr(valid.find('|'))},
+        {"a plus sign", Game::current, "0*+1*2 3**9" + valid.substr(valid.find('|'))},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(readCanonicalRecommendationText(c.game, c.text)) << c.name;
