@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,14 +96,18 @@ Drawing drawInChild(const char* mode, const QString& text, const QTemporaryDir& 
     return {QImage(output), mapped.readAll() == "yes"};
 }
 
-bool machineHasNotoSansCjk() {
-    return QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")) &&
-           QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC"));
+// Noto Sans CJK is installed, and the default face is a Latin one that falls back to it for
+// Chinese (a machine whose default face has Chinese itself has no fallback to check).
+bool machineFallsBackToNotoSansCjk() {
+    const QStringList families = QFontDatabase::families();
+    return families.contains(QStringLiteral("Noto Sans CJK JP")) &&
+           families.contains(QStringLiteral("Noto Sans CJK SC")) &&
+           !QRawFont::fromFont(QApplication::font()).supportsCharacter(U'中');
 }
 
 TEST(DefaultFace, DrawsTheProgramsTextsAsBeforeWithoutOpeningTheMachinesFace) {
-    if (!machineHasNotoSansCjk()) {
-        GTEST_SKIP() << "no Noto Sans CJK installed";
+    if (!machineFallsBackToNotoSansCjk()) {
+        GTEST_SKIP() << "the default face does not fall back to Noto Sans CJK here";
     }
     const QString text = programCharacters() +
                          QStringLiteral(" 三等奖8注 金额(元) 七星彩（现行） 用户名： 1,10,14");
@@ -118,8 +123,8 @@ TEST(DefaultFace, DrawsTheProgramsTextsAsBeforeWithoutOpeningTheMachinesFace) {
 }
 
 TEST(DefaultFace, ACharacterNoBuiltInTextHoldsStillComesFromTheMachinesFace) {
-    if (!machineHasNotoSansCjk()) {
-        GTEST_SKIP() << "no Noto Sans CJK installed";
+    if (!machineFallsBackToNotoSansCjk()) {
+        GTEST_SKIP() << "the default face does not fall back to Noto Sans CJK here";
     }
     const QString text = QStringLiteral("龘 中奖");  // 龘 is in no text of the program
     ASSERT_FALSE(programCharacters().contains(QStringLiteral("龘")));
