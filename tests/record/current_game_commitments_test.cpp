@@ -8,8 +8,7 @@
 #include "record/first_sightings.h"
 #include "record/game_commitments.h"
 #include "record/record_verification.h"
-
-#include <sqlite3.h>
+#include "support/sqlite_script.h"
 
 #include <QTemporaryDir>
 
@@ -31,26 +30,21 @@ TEST(CommitmentStoreGames, AFileOfTheLayoutBeforeGamesOpensAsTheOriginalGames) {
     const std::string path = folder.filePath(QStringLiteral("c.db")).toStdString();
     {
         // The layout of version 1, written as that version wrote it, with a row in each table.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE commitments (period TEXT NOT NULL, library INTEGER "
-                               "NOT NULL, digest TEXT NOT NULL, received_at INTEGER NOT NULL, "
-                               "PRIMARY KEY (period, library, digest));"
-                               "ALTER TABLE commitments ADD COLUMN shown_text BLOB;"
-                               "CREATE TABLE refused_replies (library INTEGER NOT NULL,"
-                               "  commitments INTEGER NOT NULL, received_at INTEGER NOT NULL);"
-                               "CREATE TABLE seen_draws (period TEXT PRIMARY KEY,"
-                               "  digits TEXT NOT NULL, first_seen_at INTEGER NOT NULL)"
-                               "  WITHOUT ROWID;"
-                               "INSERT INTO commitments VALUES ('20101', 4, 'bb', 2000, 'later');"
-                               "INSERT INTO commitments VALUES ('20101', 4, 'aa', 1000, 'first');"
-                               "INSERT INTO refused_replies VALUES (4, 10, 1500);"
-                               "INSERT INTO seen_draws VALUES ('20101', '1234567', 3000);"
-                               "PRAGMA user_version = 1;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(testing::runSqlOnFile(
+            path, "CREATE TABLE commitments (period TEXT NOT NULL, library INTEGER "
+                  "NOT NULL, digest TEXT NOT NULL, received_at INTEGER NOT NULL, "
+                  "PRIMARY KEY (period, library, digest));"
+                  "ALTER TABLE commitments ADD COLUMN shown_text BLOB;"
+                  "CREATE TABLE refused_replies (library INTEGER NOT NULL,"
+                  "  commitments INTEGER NOT NULL, received_at INTEGER NOT NULL);"
+                  "CREATE TABLE seen_draws (period TEXT PRIMARY KEY,"
+                  "  digits TEXT NOT NULL, first_seen_at INTEGER NOT NULL)"
+                  "  WITHOUT ROWID;"
+                  "INSERT INTO commitments VALUES ('20101', 4, 'bb', 2000, 'later');"
+                  "INSERT INTO commitments VALUES ('20101', 4, 'aa', 1000, 'first');"
+                  "INSERT INTO refused_replies VALUES (4, 10, 1500);"
+                  "INSERT INTO seen_draws VALUES ('20101', '1234567', 3000);"
+                  "PRAGMA user_version = 1;"));
     }
     auto store = CommitmentStore::open(path);
     ASSERT_TRUE(store);

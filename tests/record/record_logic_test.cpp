@@ -6,8 +6,8 @@
 #include "record/commitment_store.h"
 #include "record/record_verification.h"
 #include "record/record_view.h"
+#include "support/sqlite_script.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
@@ -429,16 +429,11 @@ TEST(CommitmentStore, AFileOfTheEarlierLayoutKeepsItsCommitmentsWithoutShownText
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("c.db")).toStdString();
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE commitments (period TEXT NOT NULL, library INTEGER "
-                               "NOT NULL, digest TEXT NOT NULL, received_at INTEGER NOT NULL, "
-                               "PRIMARY KEY (period, library, digest));"
-                               "INSERT INTO commitments VALUES ('20101', 4, 'ab', 1000);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(testing::runSqlOnFile(
+            path, "CREATE TABLE commitments (period TEXT NOT NULL, library INTEGER "
+                  "NOT NULL, digest TEXT NOT NULL, received_at INTEGER NOT NULL, "
+                  "PRIMARY KEY (period, library, digest));"
+                  "INSERT INTO commitments VALUES ('20101', 4, 'ab', 1000);"));
     }
     auto store = CommitmentStore::open(path);
     ASSERT_TRUE(store);

@@ -1,8 +1,7 @@
 // The ticket store with both games: a file of the layout before tickets had a game opens with its
 // tickets and their draws as the original game's, and each game's draws of one period stay apart.
+#include "support/sqlite_script.h"
 #include "tickets/ticket_store.h"
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -34,34 +33,27 @@ struct TicketStoreGamesTest : ::testing::Test {
 // The file as the program wrote it before tickets had a game: its two migrations, one ticket
 // checked against its draw and one not yet.
 void writeSecondLayout(const fs::path& file) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(
-            db,
-            "PRAGMA journal_mode = WAL;"
-            "CREATE TABLE tickets ("
-            "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
-            "  period TEXT NOT NULL,"
-            "  numbers TEXT NOT NULL,"
-            "  multiple INTEGER NOT NULL CHECK (multiple BETWEEN 1 AND 99),"
-            "  entered_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),"
-            "  announced INTEGER NOT NULL DEFAULT 0 CHECK (announced IN (0, 1)));"
-            "CREATE INDEX tickets_by_period ON tickets (period);"
-            "CREATE TABLE draws ("
-            "  period TEXT PRIMARY KEY,"
-            "  digits TEXT NOT NULL) WITHOUT ROWID;"
-            "ALTER TABLE tickets ADD COLUMN uid TEXT;"
-            "UPDATE tickets SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL;"
-            "CREATE UNIQUE INDEX tickets_by_uid ON tickets (uid);"
-            "INSERT INTO tickets (period, numbers, multiple, announced, uid) VALUES"
-            " ('20150', '1 2 3 4 5 67 8', 2, 1, 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'),"
-            " ('20151', '1 2 3 4 5 6 7', 1, 0, 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb');"
-            "INSERT INTO draws (period, digits) VALUES ('20150', '1234568');"
-            "PRAGMA user_version = 2;",
-            nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing::runSqlOnFile(
+        file.string(), "PRAGMA journal_mode = WAL;"
+                       "CREATE TABLE tickets ("
+                       "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       "  period TEXT NOT NULL,"
+                       "  numbers TEXT NOT NULL,"
+                       "  multiple INTEGER NOT NULL CHECK (multiple BETWEEN 1 AND 99),"
+                       "  entered_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),"
+                       "  announced INTEGER NOT NULL DEFAULT 0 CHECK (announced IN (0, 1)));"
+                       "CREATE INDEX tickets_by_period ON tickets (period);"
+                       "CREATE TABLE draws ("
+                       "  period TEXT PRIMARY KEY,"
+                       "  digits TEXT NOT NULL) WITHOUT ROWID;"
+                       "ALTER TABLE tickets ADD COLUMN uid TEXT;"
+                       "UPDATE tickets SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL;"
+                       "CREATE UNIQUE INDEX tickets_by_uid ON tickets (uid);"
+                       "INSERT INTO tickets (period, numbers, multiple, announced, uid) VALUES"
+                       " ('20150', '1 2 3 4 5 67 8', 2, 1, 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'),"
+                       " ('20151', '1 2 3 4 5 6 7', 1, 0, 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb');"
+                       "INSERT INTO draws (period, digits) VALUES ('20150', '1234568');"
+                       "PRAGMA user_version = 2;"));
 }
 
 TEST_F(TicketStoreGamesTest, TicketsOfTheLayoutBeforeGamesOpenAsTheOriginalGame) {

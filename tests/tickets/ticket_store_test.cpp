@@ -1,5 +1,6 @@
 // The tickets on disk: across a restart, after the program is killed in the middle of a save,
 // owner-only, and a file written by a newer program left alone.
+#include "support/sqlite_script.h"
 #include "tickets/ticket_store.h"
 
 #include <sqlite3.h>
@@ -155,21 +156,16 @@ TEST_F(TicketStoreTest, AnImportSkipsTicketsWhoseIdIsStoredAndAddsThoseWithout) 
 TEST_F(TicketStoreTest, TicketsOfTheFirstLayoutGetIdsOfTheirOwn) {
     fs::create_directories(file.parent_path());
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE tickets (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                               " period TEXT NOT NULL, numbers TEXT NOT NULL, multiple INTEGER"
-                               " NOT NULL, entered_at TEXT NOT NULL DEFAULT '', announced"
-                               " INTEGER NOT NULL DEFAULT 0);"
-                               "CREATE TABLE draws (period TEXT PRIMARY KEY, digits TEXT NOT"
-                               " NULL) WITHOUT ROWID;"
-                               "INSERT INTO tickets (period, numbers, multiple) VALUES"
-                               " ('25029', '1 2 3 4 5 6 7', 1), ('25029', '1 2 3 4 5 6 7', 1);"
-                               "PRAGMA user_version = 1;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(testing::runSqlOnFile(
+            file.string(), "CREATE TABLE tickets (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " period TEXT NOT NULL, numbers TEXT NOT NULL, multiple INTEGER"
+                           " NOT NULL, entered_at TEXT NOT NULL DEFAULT '', announced"
+                           " INTEGER NOT NULL DEFAULT 0);"
+                           "CREATE TABLE draws (period TEXT PRIMARY KEY, digits TEXT NOT"
+                           " NULL) WITHOUT ROWID;"
+                           "INSERT INTO tickets (period, numbers, multiple) VALUES"
+                           " ('25029', '1 2 3 4 5 6 7', 1), ('25029', '1 2 3 4 5 6 7', 1);"
+                           "PRAGMA user_version = 1;"));
     }
     TicketStore store(file);
     ASSERT_TRUE(store.isOpen());
@@ -181,10 +177,7 @@ TEST_F(TicketStoreTest, TicketsOfTheFirstLayoutGetIdsOfTheirOwn) {
 
 TEST_F(TicketStoreTest, AFileOfANewerSchemaIsLeftAlone) {
     { TicketStore store(file); }
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing::runSqlOnFile(file.string(), "PRAGMA user_version = 99"));
     TicketStore store(file);
     EXPECT_EQ(store.status(), TicketStore::Status::newerSchema);
     EXPECT_FALSE(store.add(ticket("25029", "1")));
