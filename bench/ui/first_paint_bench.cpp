@@ -6,6 +6,8 @@
 // loaded (all of it, and the anonymous part: its own heap, not mapped files), its peak then,
 // and its peak again once the tutorial overlay is put away and the whole window painted.
 // VELMORA_BENCH_MAPS=1 makes each child list its resident memory by mapping on stderr.
+// VELMORA_BENCH_FLOOR=1 measures, in the same runs, windows that build only what the first frame
+// shows, and less (first_frame_floor.h), each against the bare window.
 //
 // The offscreen platform is always measured; with DISPLAY set (e.g. under
 //   xvfb-run -a -s "-screen 0 1366x768x24" velmora_ui_bench)
@@ -13,6 +15,7 @@
 // harness, or from VELMORA_BENCH_HOST (host:port of a running velmora-service).
 #include "app/app_environment.h"
 #include "app/app_state.h"
+#include "first_frame_floor.h"
 #include "ui/common/html_view.h"
 #include "ui/main/main_window.h"
 
@@ -191,6 +194,8 @@ int runChild(const std::string& kind, const std::string& host, long long started
         page = main->controls().lastResultView;
         mainWindow = main.get();
         window = std::move(main);
+    } else if (kind != "bare") {
+        window = velmora::bench::firstFrameWindow(kind);
     } else {
         window = std::make_unique<QMainWindow>();
         window->resize(velmora::MainWindow::overlayWidth, velmora::MainWindow::designedHeight);
@@ -334,30 +339,34 @@ int runHarness(const char* self, int runs) {
         platforms.emplace_back("xcb");
     }
     std::printf("%d runs each, page from %s; medians\n", runs, host.c_str());
-    std::printf("%-10s %-6s %14s %9s %9s %9s %20s\n", "platform", "window", "first paint ms",
+    std::printf("%-10s %-13s %14s %9s %9s %9s %20s\n", "platform", "window", "first paint ms",
                 "RSS MiB", "anon MiB", "peak MiB", "peak MiB, overlay off");
     for (const std::string& platform : platforms) {
-        const char* kinds[] = {"bare", "main"};
-        std::vector<Sample> samples[2];
-        // Interleaved, so both kinds see the same machine load.
+        std::vector<std::string> kinds{"bare", "main"};
+        if (std::getenv("VELMORA_BENCH_FLOOR") != nullptr) {
+            kinds.insert(kinds.end(), std::begin(velmora::bench::floorKinds),
+                         std::end(velmora::bench::floorKinds));
+        }
+        std::vector<std::vector<Sample>> samples(kinds.size());
+        // Interleaved, so every kind sees the same machine load.
         for (int run = 0; run < runs; ++run) {
-            for (int k = 0; k < 2; ++k) {
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
                 if (const auto sample = spawnChild(self, platform, kinds[k], host)) {
                     samples[k].push_back(*sample);
                 }
             }
         }
-        Sample medians[2]{};
-        for (int k = 0; k < 2; ++k) {
+        std::vector<Sample> medians(kinds.size());
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
             if (samples[k].empty()) {
-                std::printf("%-10s %-6s %14s\n", platform.c_str(), kinds[k], "failed");
+                std::printf("%-10s %-13s %14s\n", platform.c_str(), kinds[k].c_str(), "failed");
                 continue;
             }
             medians[k] = medianOf(samples[k]);
             const Sample& m = medians[k];
-            std::printf("%-10s %-6s %14.1f %9.1f %9.1f %9.1f %20.1f\n", platform.c_str(), kinds[k],
-                        m.paintMs, mib(m.residentKib), mib(m.anonymousKib), mib(m.peakKib),
-                        mib(m.openPeakKib));
+            std::printf("%-10s %-13s %14.1f %9.1f %9.1f %9.1f %20.1f\n", platform.c_str(),
+                        kinds[k].c_str(), m.paintMs, mib(m.residentKib), mib(m.anonymousKib),
+                        mib(m.peakKib), mib(m.openPeakKib));
         }
         if (!samples[0].empty() && !samples[1].empty()) {
             std::printf("%-10s main/bare: first paint x%.2f, resident x%.2f, peak x%.2f; main "
@@ -366,6 +375,13 @@ int runHarness(const char* self, int runs) {
                         ratio(medians[1].residentKib, medians[0].residentKib),
                         ratio(medians[1].peakKib, medians[0].peakKib), mib(medians[1].anonymousKib),
                         samples[0].size(), samples[1].size());
+        }
+        for (std::size_t k = 2; k < kinds.size(); ++k) {
+            if (!samples[0].empty() && !samples[k].empty()) {
+                std::printf("%-10s %s/bare: first paint x%.2f, resident x%.2f\n", platform.c_str(),
+                            kinds[k].c_str(), medians[k].paintMs / medians[0].paintMs,
+                            ratio(medians[k].residentKib, medians[0].residentKib));
+            }
         }
     }
     if (serverThread.joinable()) {
