@@ -46,21 +46,22 @@ struct TaskOver final : QEvent {
     quint64 id;
 };
 
-// Owns the threads of the started tasks. A child of the application, so it goes before the
-// program's statics and the libraries' exit handlers; its going gives up the tasks still running
-// and joins their threads. Every member is touched on the GUI thread only: a worker only posts.
+// Owns the threads of the started tasks, and ends them when the application goes: it gives up
+// the tasks still running and joins their threads. That must happen before Qt deletes its global
+// thread pool, which it does early in the application's destructor, before the application's
+// children go: work still running then (QImage's smooth scaling spreads over that pool) would use
+// the pool after it is gone. So the runner ends its tasks in a post routine, which Qt calls before
+// it deletes the pool; the runner itself is a child of the application. Every member is touched on
+// the GUI thread only: a worker only posts.
 class TaskRunner final : public QObject {
 public:
     explicit TaskRunner(QObject* application) : QObject(application) {
         setObjectName(QString::fromLatin1(Task::runnerName));
+        qAddPostRoutine(&TaskRunner::endTasksOfApplication);
     }
     ~TaskRunner() override {
-        for (Started& task : m_started) {
-            task.token.cancel();
-        }
-        for (Started& task : m_started) {
-            task.thread.join();
-        }
+        qRemovePostRoutine(&TaskRunner::endTasksOfApplication);
+        giveUpAndJoin();
     }
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
@@ -108,6 +109,18 @@ public:
 
     int running() const { return static_cast<int>(m_started.size()); }
 
+    // Gives up every task and joins its thread; nothing is delivered.
+    void giveUpAndJoin() {
+        for (Started& task : m_started) {
+            task.token.cancel();
+        }
+        for (Started& task : m_started) {
+            task.thread.join();
+            disconnect(task.contextGone);
+        }
+        m_started.clear();
+    }
+
 protected:
     void customEvent(QEvent* event) override {
         receivePostedEvent(event);
@@ -136,6 +149,12 @@ private:
         m_started.erase(it); // before delivering: the delivery may start or wait for tasks
         if (deliver && delivery) {
             delivery();
+        }
+    }
+
+    static void endTasksOfApplication() {
+        if (TaskRunner* runner = current().data()) {
+            runner->giveUpAndJoin();
         }
     }
 

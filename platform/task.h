@@ -13,7 +13,8 @@
 // gives up every task (the main window's close, SIGTERM). A given-up task delivers nothing and
 // its transfer stops within about a second. The threads of started tasks belong to one object
 // that is a child of the application: when the application goes, it gives them up and joins
-// them, so the program never waits on a slow service at exit.
+// them before Qt's own teardown begins, so the program never waits on a slow service at exit
+// and no work outlives what Qt tears down.
 //
 // Everything here is called on the GUI thread; only the work runs on the worker.
 #include "platform/cancel_token.h"
